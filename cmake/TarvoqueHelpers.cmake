@@ -1,0 +1,57 @@
+# tarvoque_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [LABELS unit|embedded|server|gui ...])
+# One executable per test file group, registered with CTest through
+# gtest_discover_tests so that each TEST is its own CTest case.
+include(GoogleTest OPTIONAL)
+
+function(tarvoque_add_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT T_LABELS)
+    set(T_LABELS unit)
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${T_NAME}
+    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# tarvoque_embed_resources(TARGET tgt TABLE Name FILES RESNAME=path ...)
+# Turns each file into a byte array at build time (bytes exact: line ends and
+# trailing blanks are kept) and generates <Name>.h / <Name>.cpp holding a
+# platform::ResourceTable called Name, added to tgt's sources.
+function(tarvoque_embed_resources)
+  cmake_parse_arguments(R "" "TARGET;TABLE" "FILES" ${ARGN})
+  set(outDir ${CMAKE_CURRENT_BINARY_DIR}/resources)
+  set(outCpp ${outDir}/${R_TABLE}.cpp)
+  set(outH ${outDir}/${R_TABLE}.h)
+  set(names "")
+  set(paths "")
+  set(deps "")
+  foreach(item IN LISTS R_FILES)
+    string(REGEX MATCH "^([^=]+)=(.+)$" _ "${item}")
+    set(resName ${CMAKE_MATCH_1})
+    set(resPath ${CMAKE_MATCH_2})
+    if(NOT IS_ABSOLUTE ${resPath})
+      set(resPath ${CMAKE_CURRENT_SOURCE_DIR}/${resPath})
+    endif()
+    list(APPEND names ${resName})
+    list(APPEND paths ${resPath})
+    list(APPEND deps ${resPath})
+  endforeach()
+  string(REPLACE ";" "|" namesArg "${names}")
+  string(REPLACE ";" "|" pathsArg "${paths}")
+  add_custom_command(
+    OUTPUT ${outCpp} ${outH}
+    COMMAND ${CMAKE_COMMAND} -DTABLE=${R_TABLE} "-DNAMES=${namesArg}" "-DPATHS=${pathsArg}"
+            -DOUT_CPP=${outCpp} -DOUT_H=${outH}
+            -P ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake
+    DEPENDS ${deps} ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake
+    COMMENT "Embedding resources ${R_TABLE}"
+    VERBATIM)
+  target_sources(${R_TARGET} PRIVATE ${outCpp} ${outH})
+  target_include_directories(${R_TARGET} PUBLIC ${outDir})
+endfunction()

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs every Debian package Tarvoque needs to build, test and run, on a
+# Debian 12 machine. Idempotent: packages already present are left alone and
+# nothing is fetched when all are there. Runs as root or through sudo.
+set -euo pipefail
+
+packages=(
+  # tool chain and test libraries
+  cmake g++ make pkg-config git
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # the XML document of the settings files
+  libpugixml-dev
+  # Firebird 3: client library, embedded engine, headers, isql-fb, the server
+  libfbclient2 firebird3.0-server-core firebird-dev firebird3.0-utils firebird3.0-server
+  # Qt 6: widgets, Qt SQL with its Firebird driver, SVG output
+  qt6-base-dev libqt6sql6-ibase qt6-svg-dev fonts-dejavu-core
+  # display-less screenshots, PDF checks, process tools used by the scripts
+  xvfb xauth poppler-utils procps
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all ${#packages[@]} packages present"
+  exit 0
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  sudo="sudo"
+fi
+
+echo "install-deps: installing ${missing[*]}"
+$sudo apt-get update -q
+# The server package asks for a SYSDBA password through debconf; the tests set
+# their own through the security database, so the question is skipped.
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
