@@ -11,6 +11,16 @@ std::uint32_t GetCurrentThreadId()
   return id;
 }
 
+namespace {
+// Static initialisation runs on the thread that later runs main.
+const std::uint32_t mainThreadId = GetCurrentThreadId();
+}  // namespace
+
+std::uint32_t GetMainThreadId()
+{
+  return mainThreadId;
+}
+
 std::uint32_t GetCurrentProcessId()
 {
   return static_cast<std::uint32_t>(::getpid());

@@ -9,5 +9,7 @@ namespace platform {
 
 std::uint32_t GetCurrentThreadId();
 std::uint32_t GetCurrentProcessId();
+// The id of the thread that initialised the program (the one that runs main).
+std::uint32_t GetMainThreadId();
 
 }  // namespace platform

@@ -1,0 +1,6 @@
+#include "engine/Credentials.h"
+
+HcCredentials LoadCredentials()
+{
+  return HcCredentials{};
+}

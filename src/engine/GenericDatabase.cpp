@@ -1,0 +1,84 @@
+#include "engine/GenericDatabase.h"
+
+#include "engine/EngineLog.h"
+
+void LogGenericFailure(const KcException& failure, const char* function, const char* file, int line)
+{
+  EngineLog("Exception!", 5, failure.GetMessageText(), file, function, line);
+}
+
+void LogMissingBackend(const char* function, const char* file, int line)
+{
+  EngineLog("Exception!", 5, "No database connection.", file, function, line);
+}
+
+void TruncateToSeconds(FILETIME& time)
+{
+  const std::uint64_t ticks = platform::ToTicks(time);
+  if (ticks == 0)
+    return;
+  SYSTEMTIME fields;
+  if (!platform::FileTimeToSystemTime(time, fields))
+    return;
+  time = platform::FromTicks(ticks - fields.wMilliseconds * platform::TicksPerMillisecond);
+}
+
+HcConnectionInfo DescribeBackendConnection(KcAbstractDatabase& backend)
+{
+  HcConnectionInfo info;
+  try {
+    info.connected = backend.IsConnected();
+    if (!info.connected) {
+      info.error = "not connected";
+      return info;
+    }
+    const bool ownTransaction = !backend.InTransaction();
+    if (ownTransaction)
+      backend.BeginTransaction();
+    backend.OpenSql(
+        "SELECT RDB$GET_CONTEXT('SYSTEM', 'NETWORK_PROTOCOL'), RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION'), "
+        "MON$FORCED_WRITES FROM MON$DATABASE");
+    if (!backend.IsEof()) {
+      backend.First();
+      backend.GetString(info.protocol, 0);
+      backend.GetString(info.serverVersion, 1);
+      std::int32_t forcedWrites = 0;
+      backend.GetLong(forcedWrites, 2);
+      info.forcedWrites = forcedWrites != 0;
+    }
+    // An embedded attachment has no network protocol.
+    if (info.protocol.empty())
+      info.protocol = "embedded";
+    backend.OpenSql(
+        "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN ('DEVICE_LIST', 'DEVICE_DATA')");
+    std::int32_t tables = 0;
+    if (!backend.IsEof()) {
+      backend.First();
+      backend.GetLong(tables, 0);
+    }
+    info.tablesPresent = tables == 2;
+    info.tablesPartlyPresent = tables == 1;
+    if (ownTransaction)
+      backend.Commit();
+  } catch (const KcException& failure) {
+    info.error = failure.GetMessageText();
+  }
+  return info;
+}
+
+void EnsureDateTimeDomain(KcAbstractDatabase& backend)
+{
+  const bool ownTransaction = !backend.InTransaction();
+  if (ownTransaction)
+    backend.BeginTransaction();
+  backend.OpenSql("SELECT COUNT(*) FROM RDB$FIELDS WHERE RDB$FIELD_NAME = 'DATETIME'");
+  std::int32_t present = 0;
+  if (!backend.IsEof()) {
+    backend.First();
+    backend.GetLong(present, 0);
+  }
+  if (present == 0)
+    backend.ExecuteSql("CREATE DOMAIN DATETIME AS TIMESTAMP");
+  if (ownTransaction)
+    backend.Commit();
+}
