@@ -2,6 +2,7 @@
 
 #include "engine/EngineLog.h"
 #include "platform/Clock.h"
+#include "support/LogManager.h"
 
 #include <cstdlib>
 
@@ -46,12 +47,17 @@ void HcDatabaseLogic::Connect()
 {
   if (database_ || !factory_)
     return;
+  // A failed connect leaves the thread running without a database, so that
+  // the commands queued behind it still run and answer their callers.
   try {
     database_ = factory_(ConnectionType, connectionString_);
     connectError_.clear();
   } catch (const KcException& failure) {
     connectError_ = failure.GetMessageText();
-    throw;
+    EngineLog(Category, 5,
+              FormatString("Connect failed: type %u, message %u: %s", failure.GetType(), failure.GetMessage(),
+                           connectError_.c_str()),
+              __FILE__, "HcDatabaseLogic::Connect", __LINE__);
   }
 }
 

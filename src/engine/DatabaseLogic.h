@@ -51,7 +51,9 @@ constexpr std::uint32_t MaxCommitInterval = 100000;
 class HcDatabaseLogic : public KtSignalThread<HcDatabaseLogic> {
 public:
   // Starts the thread by posting UM_CONNECT to itself. With no owner window
-  // the notifications go to the creating thread's message queue.
+  // the notifications go to the creating thread's message queue. A connect
+  // that fails is logged and leaves the worker without a database: each later
+  // command that needs one writes one record and still posts its answer.
   HcDatabaseLogic(const std::string& connectionString, std::int32_t connectionType, HWND owner,
                   HcDatabaseFactory factory);
   // Posts UM_SHUTDOWN and waits until every command queued before it has run.

@@ -1,0 +1,164 @@
+#include "cli/BenchOptions.h"
+
+#include "backends/BenchmarkBackends.h"
+
+#include <charconv>
+
+const char* const BenchUsage =
+    "usage: tarvoque-bench [--path native|ado|oledb[,...]] [--database NAME] [--data-source TEXT]\n"
+    "                      [--user NAME] [--devices N] [--records N] [--commit N]\n"
+    "                      [--no-read] [--keep-tables] [--progress SECONDS]\n"
+    "                      [--csv FILE] [--json FILE] [--graph FILE]\n"
+    "\n"
+    "  --path         access paths to measure, one after the other (default native)\n"
+    "  --database     database file (embedded engine) or host:/path (server);\n"
+    "                 default tarvoque-bench.fdb in the current folder, created if missing\n"
+    "  --data-source  OLE DB initialization string for the ado and oledb paths\n"
+    "  --user         user name (default: the credentials setting, SYSDBA);\n"
+    "                 the password comes from ISC_PASSWORD or the credentials setting\n"
+    "  --devices      simulated printers, 1 to 100000 (default 1000)\n"
+    "  --records      status records to write, 1 to 2100000000 (default 100000)\n"
+    "  --commit       records per transaction, 1 to 100000 (default 1000)\n"
+    "  --no-read      do not read the records back\n"
+    "  --keep-tables  keep the existing tables and their rows\n"
+    "  --progress     seconds between progress lines when not on a terminal (default 5)\n"
+    "  --csv, --json  write the summary and the half-second samples of every run\n"
+    "  --graph        write the performance graph (SVG or PNG by extension)\n";
+
+namespace {
+
+const char* const pathNames[] = {"native", "ado", "oledb"};
+
+bool ParseNumber(const std::string& text, std::int64_t minimum, std::int64_t maximum, std::int64_t& value)
+{
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, value);
+  return error == std::errc() && stop == end && !text.empty() && value >= minimum && value <= maximum;
+}
+
+bool ParsePaths(const std::string& text, std::vector<std::int32_t>& paths, std::string& error)
+{
+  paths.clear();
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t comma = text.find(',', start);
+    if (comma == std::string::npos)
+      comma = text.size();
+    const std::string name = text.substr(start, comma - start);
+    std::int32_t number = -1;
+    for (std::int32_t i = 0; i < 3; ++i)
+      if (name == pathNames[i])
+        number = i;
+    if (number < 0) {
+      error = "unknown access path '" + name + "' (native, ado or oledb)";
+      return false;
+    }
+    if (!IsPathAvailable(number)) {
+      error = "the " + name + " access path is not available in this build yet";
+      return false;
+    }
+    paths.push_back(number);
+    start = comma + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+const char* PathName(std::int32_t path)
+{
+  return path >= 0 && path < 3 ? pathNames[path] : "unknown";
+}
+
+bool IsPathAvailable(std::int32_t path)
+{
+  return HasBackend(path);
+}
+
+HcBenchParse ParseBenchOptions(const std::vector<std::string>& arguments)
+{
+  HcBenchParse result;
+  HcBenchOptions& options = result.options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= arguments.size()) {
+        result.error = argument + " needs a value";
+        return false;
+      }
+      out = arguments[++i];
+      return true;
+    };
+    auto number = [&](std::int64_t minimum, std::int64_t maximum, std::int64_t& out) {
+      std::string text;
+      if (!value(text))
+        return false;
+      if (!ParseNumber(text, minimum, maximum, out)) {
+        result.error = argument + " takes a whole number from " + std::to_string(minimum) + " to " +
+                       std::to_string(maximum) + ", not '" + text + "'";
+        return false;
+      }
+      return true;
+    };
+    std::string text;
+    std::int64_t n = 0;
+    if (argument == "--help" || argument == "-h") {
+      options.help = true;
+    } else if (argument == "--path") {
+      if (!value(text) || !ParsePaths(text, options.paths, result.error))
+        return result;
+    } else if (argument == "--database") {
+      if (!value(options.database))
+        return result;
+      if (options.database.empty()) {
+        result.error = "--database needs a non-empty name";
+        return result;
+      }
+    } else if (argument == "--data-source") {
+      if (!value(options.dataSource))
+        return result;
+    } else if (argument == "--user") {
+      if (!value(text))
+        return result;
+      options.user = text;
+    } else if (argument == "--devices") {
+      if (!number(1, 100000, n))
+        return result;
+      options.devices = static_cast<std::int32_t>(n);
+    } else if (argument == "--records") {
+      if (!number(1, 2100000000, n))
+        return result;
+      options.records = static_cast<std::int32_t>(n);
+    } else if (argument == "--commit") {
+      if (!number(1, 100000, n))
+        return result;
+      options.commitInterval = static_cast<std::int32_t>(n);
+    } else if (argument == "--no-read") {
+      options.read = false;
+    } else if (argument == "--keep-tables") {
+      options.keepTables = true;
+    } else if (argument == "--progress") {
+      if (!number(1, 86400, n))
+        return result;
+      options.progressSeconds = static_cast<std::uint32_t>(n);
+    } else if (argument == "--csv") {
+      if (!value(options.csvFile))
+        return result;
+    } else if (argument == "--json") {
+      if (!value(options.jsonFile))
+        return result;
+    } else if (argument == "--graph") {
+      if (!value(options.graphFile))
+        return result;
+      result.error = "--graph is not available in this build yet";
+      return result;
+    } else if (argument == "--password" || argument.rfind("--password=", 0) == 0) {
+      result.error = "passwords are not taken on the command line: set ISC_PASSWORD or the credentials setting";
+      return result;
+    } else {
+      result.error = "unknown argument '" + argument + "'";
+      return result;
+    }
+  }
+  return result;
+}

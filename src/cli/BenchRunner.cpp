@@ -1,0 +1,242 @@
+#include "cli/BenchRunner.h"
+
+#include "engine/DatabaseLogic.h"
+#include "engine/Device.h"
+#include "engine/RunStatistics.h"
+#include "platform/Clock.h"
+#include "platform/Messages.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr std::uint32_t UpdateInterval = 500;
+// How long a worker whose thread has ended may stay silent before its answer
+// is given up: a command that threw ends the thread without an answer.
+constexpr std::uint32_t DeadWorkerGrace = 1000;
+
+}  // namespace
+
+HcBenchRunner::HcBenchRunner(const HcBenchOptions& options, HcDatabaseFactory factory, std::FILE* progress)
+    : options_(options), factory_(std::move(factory)), progress_(progress),
+      terminal_(progress != nullptr && ::isatty(::fileno(progress)) != 0)
+{
+}
+
+bool HcBenchRunner::Await(HcDatabaseLogic& worker, platform::ThreadMessageQueue& queue, std::uint32_t notification)
+{
+  std::uint32_t silentSince = 0;
+  for (;;) {
+    MSG message;
+    if (queue.Get(message, 100)) {
+      silentSince = 0;
+      if (message.message == notification)
+        return true;
+      continue;
+    }
+    if (!worker.IsRunning()) {
+      const std::uint32_t now = platform::GetTickCount();
+      if (silentSince == 0)
+        silentSince = now;
+      else if (now - silentSince > DeadWorkerGrace)
+        return false;
+    }
+  }
+}
+
+bool HcBenchRunner::Describe(HcDatabaseLogic& worker, platform::ThreadMessageQueue& queue, HcConnectionInfo& info)
+{
+  worker.Post(UM_DESCRIBE_CONNECTION, 0, 0);
+  if (!Await(worker, queue, UM_CONNECTION_DESCRIBED))
+    return false;
+  info = worker.GetConnectionInfo();
+  return true;
+}
+
+bool HcBenchRunner::AwaitRecordCount(HcDatabaseLogic& worker, platform::ThreadMessageQueue& queue,
+                                     std::int32_t& count)
+{
+  const std::uint32_t before = worker.GetRecordCountSequence();
+  worker.Post(UM_REFRESH_RECORD_COUNT, 0, 0);
+  // The refresh posts nothing; describing afterwards is answered only once
+  // the refresh has run, because the worker keeps posting order.
+  HcConnectionInfo unused;
+  if (!Describe(worker, queue, unused) || worker.GetRecordCountSequence() == before)
+    return false;
+  count = worker.GetRecordCount();
+  return true;
+}
+
+void HcBenchRunner::PrintProgress(const char* operation, const std::string& path, std::int32_t processed,
+                                  std::uint32_t rate, std::int32_t maxRate, std::uint32_t averageRate,
+                                  std::uint32_t runningMs, int percent, bool final)
+{
+  if (progress_ == nullptr)
+    return;
+  std::fprintf(progress_, "%s%s %-6s %10d records %9u/s now  max %9d/s  avg %9u/s  %s  %3d%%%s",
+               terminal_ ? "\r" : "", operation, path.c_str(), processed, rate, maxRate, averageRate,
+               FormatElapsed(runningMs, false).c_str(), percent, terminal_ && !final ? "" : "\n");
+  std::fflush(progress_);
+}
+
+bool HcBenchRunner::Measure(HcDatabaseLogic& worker, platform::ThreadMessageQueue& queue, Operation operation,
+                            std::int32_t target, const HcConnectionInfo& info, const HcBenchTarget& where)
+{
+  const bool write = operation == Operation::Write;
+  const char* name = write ? "write" : "read ";
+  HcDeviceList* devices = nullptr;
+  (void)devices;
+  HcRunStatistics stats;
+  stats.StartRun(target);
+  HcBenchRun run;
+  run.path = PathName(where.path);
+  run.operation = write ? "write" : "read";
+  run.devices = options_.devices;
+  run.commitInterval = write ? options_.commitInterval : 0;
+  run.protocol = info.protocol;
+  run.forcedWrites = info.forcedWrites;
+  run.serverVersion = info.serverVersion;
+
+  const std::uint32_t finishedMessage = write ? UM_WRITE_FINISHED : UM_READ_FINISHED;
+  bool started = false, ended = false, finished = false;
+  std::uint32_t runStart = 0;
+  std::uint32_t nextTick = platform::GetTickCount() + UpdateInterval;
+  std::uint32_t nextLine = platform::GetTickCount() + options_.progressSeconds * 1000;
+  std::uint32_t silentSince = 0;
+
+  auto update = [&](std::uint32_t now) {
+    const HcStatisticsUpdate result = stats.Update(worker.GetProcessedCount(), now);
+    if (!result.active)
+      return;
+    if (result.rateMeasured)
+      run.samples.push_back({now - runStart, stats.ProcessedRecords(), result.rate});
+    const std::uint32_t runningMs = now - runStart;
+    const std::uint32_t average =
+        result.ended ? stats.AverageRecordsPerSecond()
+                     : HcRunStatistics::ComputeAverage(stats.ProcessedRecords(), runningMs);
+    const bool printLine = terminal_ || result.ended || static_cast<std::int32_t>(now - nextLine) >= 0;
+    if (printLine) {
+      if (!terminal_)
+        nextLine = now + options_.progressSeconds * 1000;
+      PrintProgress(name, run.path, stats.ProcessedRecords(), result.rate, stats.MaxRecordsPerSecond(), average,
+                    result.ended ? stats.ProcessingMilliseconds() : runningMs, stats.ProgressPercent(),
+                    result.ended);
+    }
+  };
+
+  while (!(finished && (ended || !started))) {
+    if (StopRequested() && !stopForwarded_) {
+      worker.RequestStop();
+      stopForwarded_ = true;
+    }
+    const std::uint32_t now = platform::GetTickCount();
+    const std::int32_t wait = static_cast<std::int32_t>(nextTick - now);
+    MSG message;
+    if (wait > 0 && queue.Get(message, static_cast<std::uint32_t>(wait < 100 ? wait : 100))) {
+      silentSince = 0;
+      if (message.message == UM_RUN_STARTED) {
+        started = true;
+        runStart = static_cast<std::uint32_t>(message.lParam);
+        stats.RunStarted(runStart);
+      } else if (message.message == UM_RUN_ENDED) {
+        stats.RunEnded(static_cast<std::uint32_t>(message.lParam));
+      } else if (message.message == finishedMessage) {
+        finished = true;
+        if (started) {
+          // Show the final figures at once rather than at the next tick.
+          update(platform::GetTickCount());
+          ended = true;
+        }
+      }
+      continue;
+    }
+    if (wait <= 0) {
+      nextTick += UpdateInterval;
+      update(platform::GetTickCount());
+    }
+    if (!worker.IsRunning()) {
+      if (silentSince == 0)
+        silentSince = platform::GetTickCount();
+      else if (platform::GetTickCount() - silentSince > DeadWorkerGrace) {
+        error_ = std::string("the ") + run.operation + " run on " + where.displayName +
+                 " ended without an answer from the worker";
+        return false;
+      }
+    }
+  }
+  if (!started)
+    return true;
+  if (terminal_ && progress_ != nullptr)
+    std::fflush(progress_);
+  run.records = stats.ProcessedRecords();
+  run.processingMs = stats.ProcessingMilliseconds();
+  run.averageRate = stats.AverageRecordsPerSecond();
+  run.maxRate = stats.MaxRecordsPerSecond();
+  run.stopped = StopRequested();
+  runs_.push_back(std::move(run));
+  return true;
+}
+
+bool HcBenchRunner::RunPath(const HcBenchTarget& target)
+{
+  // The queue outlives the worker: a worker posts its answers until its
+  // destructor has waited for its thread.
+  platform::ThreadMessageQueue queue;
+  HcDeviceList devices;
+  auto worker = std::make_unique<HcDatabaseLogic>(target.connectionString, target.path, nullptr, factory_);
+
+  HcConnectionInfo info;
+  if (!Describe(*worker, queue, info) || !info.connected) {
+    error_ = "cannot open " + target.displayName + ": " + (info.error.empty() ? "no answer" : info.error);
+    return false;
+  }
+  if (!options_.keepTables || !info.tablesPresent) {
+    if (info.tablesPresent || info.tablesPartlyPresent) {
+      worker->Post(UM_DROP_TABLES, 0, 0);
+      if (!Await(*worker, queue, UM_TABLES_DROPPED)) {
+        error_ = "dropping the benchmark tables of " + target.displayName + " failed";
+        return false;
+      }
+    }
+    worker->Post(UM_CREATE_TABLES, 0, 0);
+    if (!Await(*worker, queue, UM_TABLES_CREATED) || !Describe(*worker, queue, info) || !info.tablesPresent) {
+      error_ = "cannot create the benchmark tables in " + target.displayName +
+               (info.error.empty() ? std::string() : ": " + info.error);
+      return false;
+    }
+  }
+
+  GenerateDevices(devices, options_.devices);
+  worker->Post(UM_WRITE_DEVICES, 0, reinterpret_cast<LPARAM>(&devices));
+  if (!Await(*worker, queue, UM_DEVICES_WRITTEN)) {
+    error_ = "writing the devices into " + target.displayName + " failed";
+    return false;
+  }
+
+  worker->Post(UM_SET_RECORD_COUNT, 0, options_.records);
+  if (!Await(*worker, queue, UM_RECORD_COUNT_SET)) {
+    error_ = "the worker of " + target.displayName + " did not answer";
+    return false;
+  }
+  worker->Post(UM_WRITE_RECORDS, static_cast<WPARAM>(options_.commitInterval), reinterpret_cast<LPARAM>(&devices));
+  if (!Measure(*worker, queue, Operation::Write, options_.records, info, target))
+    return false;
+
+  if (options_.read && !StopRequested()) {
+    std::int32_t count = 0;
+    if (!AwaitRecordCount(*worker, queue, count)) {
+      error_ = "counting the records of " + target.displayName + " failed";
+      return false;
+    }
+    if (count > 0) {
+      worker->Post(UM_READ_ALL_RECORDS, 0, 0);
+      if (!Measure(*worker, queue, Operation::Read, count, info, target))
+        return false;
+    }
+  }
+  worker.reset();
+  return true;
+}

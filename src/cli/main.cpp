@@ -1,0 +1,104 @@
+// tarvoque-bench: the benchmark without a window. Parses the command line,
+// makes sure the database exists, runs every requested access path through
+// the same worker and backends as the desktop program, and reports.
+#include "cli/BenchOptions.h"
+#include "cli/BenchResults.h"
+#include "cli/BenchRunner.h"
+#include "backends/BenchmarkBackends.h"
+#include "cli/BenchSetup.h"
+#include "support/LogManager.h"
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+
+extern "C" void OnInterrupt(int)
+{
+  // The first Ctrl-C ends the run gracefully; a second one ends the program.
+  if (stopRequested.exchange(true)) {
+    static const char message[] = "\ntarvoque-bench: interrupted\n";
+    (void)!::write(STDERR_FILENO, message, sizeof message - 1);
+    ::_exit(130);
+  }
+}
+
+bool WriteFile(const std::string& path, void (*writer)(std::ostream&, const std::vector<HcBenchRun>&),
+               const std::vector<HcBenchRun>& runs)
+{
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    std::fprintf(stderr, "tarvoque-bench: cannot write %s\n", path.c_str());
+    return false;
+  }
+  writer(out, runs);
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "tarvoque-bench: cannot write %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  std::setlocale(LC_ALL, "");
+  const HcBenchParse parse = ParseBenchOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parse.error.empty()) {
+    std::fprintf(stderr, "tarvoque-bench: %s\n\n%s", parse.error.c_str(), BenchUsage);
+    return 2;
+  }
+  if (parse.options.help) {
+    std::fputs(BenchUsage, stdout);
+    return 0;
+  }
+  const HcBenchOptions& options = parse.options;
+
+  GetLogManager().Init("tarvoque-bench.log", true, 1048576, false, true);
+  const std::string logPath = GetLogManager().GetFilePath();
+
+  std::string error;
+  std::vector<HcBenchTarget> targets;
+  if (!PrepareTargets(options, targets, error)) {
+    std::fprintf(stderr, "tarvoque-bench: %s (details in %s)\n", error.c_str(), logPath.c_str());
+    return 1;
+  }
+
+  struct sigaction action{};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+
+  HcBenchRunner runner(options, MakeBenchmarkDatabase, stderr);
+  runner.SetStopFlag(&stopRequested);
+  bool failed = false;
+  for (const HcBenchTarget& target : targets) {
+    if (runner.Stopped())
+      break;
+    if (!runner.RunPath(target)) {
+      std::fprintf(stderr, "tarvoque-bench: %s (details in %s)\n", runner.Error().c_str(), logPath.c_str());
+      failed = true;
+      break;
+    }
+  }
+
+  if (!runner.Runs().empty()) {
+    std::fputs("\n", stdout);
+    WriteSummaryTable(std::cout, runner.Runs());
+    std::cout.flush();
+  }
+  if (!options.csvFile.empty() && !WriteFile(options.csvFile, WriteCsv, runner.Runs()))
+    failed = true;
+  if (!options.jsonFile.empty() && !WriteFile(options.jsonFile, WriteJson, runner.Runs()))
+    failed = true;
+  if (failed)
+    return 1;
+  return runner.Stopped() ? 130 : 0;
+}

@@ -1,0 +1,293 @@
+#include "serializable/XmlStream.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+#include <system_error>
+
+#include "serializable/AbstractSerializable.h"
+#include "serializable/Base64.h"
+#include "serializable/SerializableErrors.h"
+#include "support/Exception.h"
+
+namespace Serializable {
+
+namespace {
+
+constexpr const char* RootName = "root";
+constexpr const char* TypeAttribute = "type";
+
+pugi::xml_node FirstElement(pugi::xml_node node)
+{
+  pugi::xml_node child = node.first_child();
+  while (child && child.type() != pugi::node_element) {
+    child = child.next_sibling();
+  }
+  return child;
+}
+
+pugi::xml_node NextElement(pugi::xml_node node)
+{
+  pugi::xml_node sibling = node.next_sibling();
+  while (sibling && sibling.type() != pugi::node_element) {
+    sibling = sibling.next_sibling();
+  }
+  return sibling;
+}
+
+class StringWriter : public pugi::xml_writer {
+public:
+  void write(const void* data, std::size_t size) override
+  {
+    text.append(static_cast<const char*>(data), size);
+  }
+  std::string text;
+};
+
+std::string_view Trimmed(std::string_view text)
+{
+  const char* blanks = " \t\r\n";
+  std::size_t first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) {
+    return {};
+  }
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+template <typename T>
+bool ParseNumber(std::string_view text, T& value)
+{
+  text = Trimmed(text);
+  T parsed{};
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+    return false;
+  }
+  value = parsed;
+  return true;
+}
+
+}  // namespace
+
+KcXmlStream::KcXmlStream(bool standalone) : standalone_(standalone)
+{
+  NewDocument();
+}
+
+void KcXmlStream::NewDocument()
+{
+  document_.reset();
+  pugi::xml_node declaration = document_.append_child(pugi::node_declaration);
+  declaration.append_attribute("version").set_value("1.0");
+  if (standalone_) {
+    declaration.append_attribute("standalone").set_value("yes");
+  }
+  cursor_ = pugi::xml_node();
+  reading_.clear();
+}
+
+void KcXmlStream::LoadText(const std::string& text)
+{
+  NewDocument();
+  // Whitespace-only text is kept when it is an element's only content, so a
+  // value of blanks survives while the indentation between elements goes.
+  unsigned options = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single;
+  pugi::xml_parse_result result =
+      document_.load_buffer(text.data(), text.size(), options, pugi::encoding_auto);
+  if (!result) {
+    std::string message = result.description();
+    message += " at offset " + std::to_string(result.offset);
+    for (char& c : message) {
+      if (c == '\r' || c == '\n') {
+        c = ' ';
+      }
+    }
+    NewDocument();
+    KC_THROW(KcException(XmlParseFailed, AdapterErrorType, message));
+  }
+}
+
+std::string KcXmlStream::GetText() const
+{
+  StringWriter writer;
+  document_.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+  return writer.text;
+}
+
+void KcXmlStream::Reset()
+{
+  KcBufferStream::Reset();
+  NewDocument();
+}
+
+// ---- reading ---------------------------------------------------------------
+
+void KcXmlStream::ReadBegin()
+{
+  if (!reading_.empty()) {
+    return;
+  }
+  pugi::xml_node root = document_.document_element();
+  if (!root || std::strcmp(root.name(), RootName) != 0) {
+    KC_THROW(KcException(UnexpectedElement, AdapterErrorType));
+  }
+  reading_.push_back({root, FirstElement(root)});
+}
+
+pugi::xml_node KcXmlStream::MatchNext(const KcAbstractSerializable& object)
+{
+  if (reading_.empty() || !reading_.back().next) {
+    return {};
+  }
+  pugi::xml_node element = reading_.back().next;
+  if (object.GetName() != element.name()) {
+    KC_THROW(KcException(
+        UnexpectedElement, AdapterErrorType,
+        "Unexpected element: wanted: '" + object.GetName() + "' - got: '" + element.name() + "'"));
+  }
+  const char* type = element.attribute(TypeAttribute).value();
+  if (object.GetTypeName() != type) {
+    KC_THROW(
+        KcException(UnexpectedType, AdapterErrorType,
+                    "Unexpected data type: wanted: '" + object.GetTypeName() + "' - got: '" + type + "'"));
+  }
+  return element;
+}
+
+void KcXmlStream::Advance()
+{
+  reading_.back().next = NextElement(reading_.back().next);
+}
+
+void KcXmlStream::ReadBeginObject(const KcAbstractSerializable& object)
+{
+  pugi::xml_node element = MatchNext(object);
+  if (!element) {
+    KC_THROW(KcException(NoElement, AdapterErrorType));
+  }
+  Advance();
+  reading_.push_back({element, FirstElement(element)});
+}
+
+void KcXmlStream::ReadEndObject(const KcAbstractSerializable&)
+{
+  // The document level stays, so that further objects read on from it.
+  if (reading_.size() > 1) {
+    reading_.pop_back();
+  }
+}
+
+bool KcXmlStream::ReadString(KcAnsiString& value, const KcAbstractSerializable& atom)
+{
+  pugi::xml_node element = MatchNext(atom);
+  if (!element) {
+    return false;
+  }
+  value = element.text().get();
+  Advance();
+  return true;
+}
+
+bool KcXmlStream::ReadInteger(std::int32_t& value, const KcAbstractSerializable& atom)
+{
+  pugi::xml_node element = MatchNext(atom);
+  if (!element || !ParseNumber(element.text().get(), value)) {
+    return false;
+  }
+  Advance();
+  return true;
+}
+
+bool KcXmlStream::ReadDouble(double& value, const KcAbstractSerializable& atom)
+{
+  pugi::xml_node element = MatchNext(atom);
+  if (!element || !ParseNumber(element.text().get(), value)) {
+    return false;
+  }
+  Advance();
+  return true;
+}
+
+bool KcXmlStream::ReadBuffer(KcEncryptionAlgorithmBuffer& value, const KcAbstractSerializable& atom)
+{
+  pugi::xml_node element = MatchNext(atom);
+  if (!element) {
+    return false;
+  }
+  KcBase64 coder;
+  const char* text = element.text().get();
+  value = coder.Decode(text, std::strlen(text));
+  Advance();
+  return true;
+}
+
+// ---- writing ---------------------------------------------------------------
+
+void KcXmlStream::WriteBegin()
+{
+  cursor_ = pugi::xml_node();
+}
+
+pugi::xml_node KcXmlStream::AppendElement(const KcAbstractSerializable& object)
+{
+  if (!cursor_) {
+    cursor_ = document_.document_element();
+    if (!cursor_) {
+      cursor_ = document_.append_child(RootName);
+    }
+  }
+  pugi::xml_node element = cursor_.append_child(object.GetName().c_str());
+  element.append_attribute(TypeAttribute).set_value(object.GetTypeName().c_str());
+  return element;
+}
+
+void KcXmlStream::WriteBeginObject(const KcAbstractSerializable& object)
+{
+  cursor_ = AppendElement(object);
+}
+
+void KcXmlStream::WriteEndObject(const KcAbstractSerializable&)
+{
+  if (cursor_) {
+    cursor_ = cursor_.parent();
+  }
+}
+
+bool KcXmlStream::WriteString(const KcAnsiString& value, const KcAbstractSerializable& atom)
+{
+  pugi::xml_node element = AppendElement(atom);
+  if (!value.empty()) {
+    element.text().set(value.data(), value.size());
+  }
+  return true;
+}
+
+bool KcXmlStream::WriteInteger(const std::int32_t& value, const KcAbstractSerializable& atom)
+{
+  AppendElement(atom).text().set(std::to_string(value).c_str());
+  return true;
+}
+
+bool KcXmlStream::WriteDouble(const double& value, const KcAbstractSerializable& atom)
+{
+  char text[64];
+  auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  if (error != std::errc()) {
+    return false;
+  }
+  AppendElement(atom).text().set(text, static_cast<std::size_t>(end - text));
+  return true;
+}
+
+bool KcXmlStream::WriteBuffer(const KcEncryptionAlgorithmBuffer& value, const KcAbstractSerializable& atom)
+{
+  KcBase64 coder;
+  std::string_view text = coder.Encode(value.GetData(), value.GetLength());
+  pugi::xml_node element = AppendElement(atom);
+  if (!text.empty()) {
+    element.text().set(text.data(), text.size());
+  }
+  return true;
+}
+
+}  // namespace Serializable

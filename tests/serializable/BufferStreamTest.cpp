@@ -1,0 +1,69 @@
+#include "serializable/BufferStream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "SerializableTestSupport.h"
+#include "serializable/SerializableErrors.h"
+
+using namespace Serializable;
+using SerializableTest::ByteStream;
+using SerializableTest::ExpectKcException;
+
+TEST(KcBufferStream, GrowsInStepsAndKeepsTheBytes)
+{
+  ByteStream stream;
+  EXPECT_EQ(stream.GetCapacity(), 1024u);
+  std::string written;
+  for (int i = 0; i < 300; ++i) {
+    std::string chunk = std::to_string(i) + ";";
+    stream.WriteBytes(chunk.data(), static_cast<std::uint32_t>(chunk.size()));
+    written += chunk;
+  }
+  ASSERT_GT(written.size(), 1024u);
+  EXPECT_EQ(stream.GetCapacity(), 1024u + 8192u);
+  EXPECT_EQ(stream.GetLength(), written.size());
+  stream.Reserve(1024 + 8192 + 1);
+  EXPECT_EQ(stream.GetCapacity(), 1024u + 2 * 8192u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetLength()), written);
+
+  stream.SetPosition(0);
+  std::string back(written.size(), '\0');
+  stream.ReadBytes(back.data(), static_cast<std::uint32_t>(back.size()));
+  EXPECT_EQ(back, written);
+}
+
+TEST(KcBufferStream, ReadsStayWithinTheBytesWritten)
+{
+  ByteStream stream;
+  stream.WriteBytes("abcdef", 6);
+  char out[8] = {};
+  // The position is at the end after writing.
+  ExpectKcException([&] { stream.ReadBytes(out, 1); }, AdapterErrorType, ReadPastEnd,
+                    "Can't read 1 bytes at position 6 of 6");
+  stream.SetPosition(2);
+  stream.ReadBytes(out, 4);
+  EXPECT_EQ(std::string(out, 4), "cdef");
+  stream.SetPosition(4);
+  ExpectKcException([&] { stream.ReadBytes(out, 3); }, AdapterErrorType, ReadPastEnd);
+  EXPECT_EQ(stream.GetPosition(), 4u);  // a refused read moves nothing
+  ExpectKcException([&] { stream.ReadBytes(out, 0xFFFFFFFFu); }, AdapterErrorType, ReadPastEnd);
+  ExpectKcException([&] { stream.SetPosition(7); }, AdapterErrorType, ReadPastEnd);
+  stream.Reset();
+  ExpectKcException([&] { stream.ReadBytes(out, 1); }, AdapterErrorType, ReadPastEnd);
+}
+
+TEST(KcBufferStream, TextOperationsAreNotProvided)
+{
+  ByteStream stream;
+  EXPECT_FALSE(stream.IsText());
+  ExpectKcException([&] { stream.LoadText("x"); }, StreamErrorType, OperationNotProvided, "");
+  ExpectKcException([&] { (void)stream.GetText(); }, StreamErrorType, OperationNotProvided, "");
+  // Neither is a binary value in a stream that does not store one.
+  KcEncryptionAlgorithmBuffer buffer;
+  KcSerializable object("Object");
+  object.AddProperty(buffer, "Blob");
+  ExpectKcException([&] { object.Write(&stream); }, AdapterErrorType, BinaryValueNotSupported, "");
+  ExpectKcException([&] { object.Read(&stream); }, AdapterErrorType, BinaryValueNotSupported, "");
+}

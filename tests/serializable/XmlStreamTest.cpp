@@ -1,0 +1,282 @@
+#include "serializable/XmlStream.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "SerializableTestSupport.h"
+#include "serializable/SerializableErrors.h"
+
+using namespace Serializable;
+using SerializableTest::DataSourceSettings;
+using SerializableTest::EmptySettings;
+using SerializableTest::ExpectKcException;
+using SerializableTest::MixedSettings;
+using SerializableTest::NativeSettings;
+
+namespace {
+
+const char* const DataSourceFile =
+    "<?xml version=\"1.0\" standalone=\"yes\"?>\n"
+    "<root>\n"
+    "  <DataSource type=\"Serializable::KcSerializable\">\n"
+    "    <DataSource type=\"KcAnsiString\">abc</DataSource>\n"
+    "  </DataSource>\n"
+    "</root>\n";
+
+// Text as written by the stream, ready to be read.
+void LoadForReading(KcXmlStream& stream, const std::string& text)
+{
+  stream.LoadText(text);
+  stream.AsInput().Begin();
+}
+
+}  // namespace
+
+TEST(KcXmlStream, WritesTheSettingsFileFormat)
+{
+  DataSourceSettings settings;
+  settings.DataSource = "abc";
+  KcXmlStream stream(true);
+  settings.Write(&stream);
+  stream.AsOutput().Begin();
+  EXPECT_EQ(stream.GetText(), DataSourceFile);
+
+  DataSourceSettings readBack;
+  LoadForReading(stream, DataSourceFile);
+  readBack.Read(&stream);
+  EXPECT_EQ(readBack.DataSource, "abc");
+  EXPECT_EQ(readBack.GetProperties()[0]->GetState(), KcAbstractSerializable::StateRead);
+
+  // Without the flag the declaration has no standalone attribute.
+  KcXmlStream plain;
+  settings.Write(&plain);
+  EXPECT_EQ(plain.GetText().rfind("<?xml version=\"1.0\"?>\n<root>\n", 0), 0u);
+}
+
+TEST(KcXmlStream, ConsecutiveObjectsBecomeChildrenOfRootInOrder)
+{
+  EmptySettings empty;
+  DataSourceSettings dataSource;
+  dataSource.DataSource = "";
+  NativeSettings native;
+  native.Parameters = "database_name=x";
+  KcXmlStream stream(true);
+  empty.Write(&stream);
+  dataSource.Write(&stream);
+  native.Write(&stream);
+  stream.AsOutput().Begin();
+  EXPECT_EQ(stream.GetText(),
+            "<?xml version=\"1.0\" standalone=\"yes\"?>\n"
+            "<root>\n"
+            "  <Empty type=\"Serializable::KcSerializable\" />\n"
+            "  <DataSource type=\"Serializable::KcSerializable\">\n"
+            "    <DataSource type=\"KcAnsiString\" />\n"
+            "  </DataSource>\n"
+            "  <NativeParameters type=\"Serializable::KcSerializable\">\n"
+            "    <Parameters type=\"KcAnsiString\">database_name=x</Parameters>\n"
+            "  </NativeParameters>\n"
+            "</root>\n");
+
+  // An object without properties does not stop the ones after it.
+  KcXmlStream reader;
+  LoadForReading(reader, stream.GetText());
+  EmptySettings emptyBack;
+  DataSourceSettings dataSourceBack;
+  dataSourceBack.DataSource = "old";
+  NativeSettings nativeBack;
+  emptyBack.Read(&reader);
+  dataSourceBack.Read(&reader);
+  nativeBack.Read(&reader);
+  EXPECT_EQ(dataSourceBack.DataSource, "");
+  EXPECT_EQ(nativeBack.Parameters, "database_name=x");
+  ExpectKcException([&] { nativeBack.Read(&reader); }, AdapterErrorType, NoElement, "");
+}
+
+TEST(KcXmlStream, ValuesRoundTrip)
+{
+  MixedSettings settings;
+  settings.Count = -2147483647 - 1;
+  settings.Ratio = 0.1;
+  // Ends in a non-zero byte: Base64 decoding drops trailing zeros.
+  settings.Blob = KcEncryptionAlgorithmBuffer(std::string_view("\x00\xff\x10zz", 5));
+  const std::string texts[] = {"",
+                               " ",
+                               "  two blanks around  ",
+                               "a&b<c>d]]>e",
+                               "quotes \" and '",
+                               "line\nbreak\tand tab",
+                               "Provider=LCPI.IBProvider;Password=p;",
+                               "\xc3\xa4 and raw \xe4 bytes"};
+  for (const std::string& text : texts) {
+    settings.Name = text;
+    KcXmlStream stream(true);
+    settings.Write(&stream);
+    stream.AsOutput().Begin();
+    KcXmlStream reader;
+    LoadForReading(reader, stream.GetText());
+    MixedSettings back;
+    back.Read(&reader);
+    EXPECT_EQ(back.Name, text);
+    EXPECT_EQ(back.Count, settings.Count);
+    EXPECT_EQ(back.Ratio, settings.Ratio);
+    EXPECT_EQ(back.Blob, settings.Blob);
+  }
+}
+
+TEST(KcXmlStream, ReadingChecksEveryElement)
+{
+  struct Case {
+    const char* what;
+    const char* text;
+    std::uint32_t message;
+    const char* messageText;
+  };
+  const Case cases[] = {
+      {"document element not root", "<base><DataSource type=\"Serializable::KcSerializable\"/></base>",
+       UnexpectedElement, ""},
+      {"object under another name", "<root><Source type=\"Serializable::KcSerializable\"/></root>",
+       UnexpectedElement, "Unexpected element: wanted: 'DataSource' - got: 'Source'"},
+      {"property under another name",
+       "<root><DataSource type=\"Serializable::KcSerializable\"><Data type=\"KcAnsiString\">x</Data>"
+       "</DataSource></root>",
+       UnexpectedElement, "Unexpected element: wanted: 'DataSource' - got: 'Data'"},
+      {"property without type",
+       "<root><DataSource "
+       "type=\"Serializable::KcSerializable\"><DataSource>x</DataSource></DataSource></root>",
+       UnexpectedType, "Unexpected data type: wanted: 'KcAnsiString' - got: ''"},
+      {"object of another type", "<root><DataSource type=\"KcAnsiString\"/></root>", UnexpectedType,
+       "Unexpected data type: wanted: 'Serializable::KcSerializable' - got: 'KcAnsiString'"},
+      {"no object element", "<root><!-- nothing --></root>", NoElement, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KcXmlStream stream;
+    DataSourceSettings settings;
+    ExpectKcException(
+        [&] {
+          LoadForReading(stream, c.text);
+          settings.Read(&stream);
+        },
+        AdapterErrorType, c.message, c.messageText);
+  }
+
+  // A property element without its element reads as a failed value.
+  KcXmlStream stream;
+  LoadForReading(stream,
+                 "<root><DataSource type=\"Serializable::KcSerializable\">text only</DataSource></root>");
+  DataSourceSettings settings;
+  ExpectKcException([&] { settings.Read(&stream); }, ModelErrorType, ValueNotRead);
+
+  // Reading without Begin finds nothing.
+  KcXmlStream unbegun;
+  unbegun.LoadText(DataSourceFile);
+  ExpectKcException([&] { settings.Read(&unbegun); }, AdapterErrorType, NoElement, "");
+}
+
+TEST(KcXmlStream, TextThatIsNotXmlFailsWithTheParserMessage)
+{
+  const char* texts[] = {"", "abc", "<root>", "<root>\r\n<a></b>\r\n</root>", "<root a=1/>"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    KcXmlStream stream(true);
+    try {
+      stream.LoadText(text);
+      ADD_FAILURE() << "parsed";
+    } catch (const KcException& e) {
+      EXPECT_EQ(e.GetType(), AdapterErrorType);
+      EXPECT_EQ(e.GetMessage(), XmlParseFailed);
+      EXPECT_NE(e.GetMessageText().find(" at offset "), std::string::npos) << e.GetMessageText();
+      EXPECT_EQ(e.GetMessageText().find_first_of("\r\n"), std::string::npos);
+    }
+    // The failed load leaves an empty document behind.
+    EXPECT_EQ(stream.GetText(), "<?xml version=\"1.0\" standalone=\"yes\"?>\n");
+  }
+}
+
+TEST(KcXmlStream, ResetStartsAnEmptyDocument)
+{
+  DataSourceSettings settings;
+  KcXmlStream stream(true);
+  settings.Write(&stream);
+  stream.Reset();
+  EXPECT_EQ(stream.GetText(), "<?xml version=\"1.0\" standalone=\"yes\"?>\n");
+  settings.DataSource = "again";
+  settings.Write(&stream);
+  // Reading the written document directly, without going through text.
+  stream.AsInput().Begin();
+  DataSourceSettings back;
+  back.Read(&stream);
+  EXPECT_EQ(back.DataSource, "again");
+}
+
+// Mutated, truncated and random documents: every one either reads or fails
+// with one of the documented exceptions, and whatever parsed writes out as
+// text that parses again.
+TEST(KcXmlStream, MalformedDocumentsNeverCrash)
+{
+  const std::string seeds[] = {
+      DataSourceFile,
+      "<root><Mixed type=\"Serializable::KcSerializable\"><Name type=\"KcAnsiString\">n&amp;m</Name>"
+      "<Inner type=\"Serializable::KcSerializable\"><Count type=\"int\">12</Count>"
+      "<Ratio type=\"double\">0.5</Ratio></Inner><Blob type=\"Serializable::KcEncryptionAlgorithmBuffer\">"
+      "AP8QeHo=</Blob></Mixed></root>"};
+  const std::string alphabet = std::string("<>/=\"'&;!?- \n\tabcroot") + '\0' + '\xff';
+  std::mt19937 random(20240611);
+  int parsed = 0, refused = 0, read = 0;
+  for (int round = 0; round < 4000; ++round) {
+    std::string text = seeds[round % 2];
+    switch (random() % 4) {
+      case 0:
+        text.resize(random() % (text.size() + 1));
+        break;
+      case 1:
+        for (int k = 0, n = 1 + static_cast<int>(random() % 4); k < n; ++k) {
+          text[random() % text.size()] = alphabet[random() % alphabet.size()];
+        }
+        break;
+      case 2:
+        text.insert(random() % (text.size() + 1), 1, alphabet[random() % alphabet.size()]);
+        break;
+      default:
+        text.assign(random() % 200, '\0');
+        for (char& c : text) {
+          c = static_cast<char>(random() % 256);
+        }
+        break;
+    }
+    KcXmlStream stream;
+    try {
+      stream.LoadText(text);
+    } catch (const KcException& e) {
+      ASSERT_EQ(e.GetType(), AdapterErrorType);
+      ASSERT_EQ(e.GetMessage(), XmlParseFailed);
+      ++refused;
+      continue;
+    }
+    ++parsed;
+    KcXmlStream again;
+    ASSERT_NO_THROW(again.LoadText(stream.GetText())) << stream.GetText();
+    try {
+      stream.AsInput().Begin();
+      if (round % 2 == 0) {
+        DataSourceSettings settings;
+        settings.Read(&stream);
+      } else {
+        MixedSettings settings;
+        settings.Read(&stream);
+      }
+      ++read;
+    } catch (const KcException& e) {
+      bool adapterError = e.GetType() == AdapterErrorType && e.GetMessage() >= UnexpectedElement &&
+                          e.GetMessage() <= UnexpectedType;
+      bool valueError = e.GetType() == ModelErrorType && e.GetMessage() == ValueNotRead;
+      ASSERT_TRUE(adapterError || valueError) << e.GetType() << "/" << e.GetMessage() << " for " << text;
+    }
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(parsed, 0);
+  EXPECT_GT(read, 0);
+}

@@ -1,0 +1,101 @@
+#include "support/FileTime.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ctime>
+#include <limits>
+
+namespace {
+
+FILETIME At(std::uint16_t year, std::uint16_t month, std::uint16_t day, std::uint16_t hour = 0,
+            std::uint16_t minute = 0, std::uint16_t second = 0, std::uint16_t millisecond = 0)
+{
+  SYSTEMTIME fields;
+  fields.wYear = year;
+  fields.wMonth = month;
+  fields.wDay = day;
+  fields.wHour = hour;
+  fields.wMinute = minute;
+  fields.wSecond = second;
+  fields.wMilliseconds = millisecond;
+  FILETIME time;
+  EXPECT_TRUE(platform::SystemTimeToFileTime(fields, time));
+  return time;
+}
+
+TEST(FileTimeTest, ConvertsToOleDateAndBack)
+{
+  struct Case {
+    FILETIME time;
+    double oleDate;  // NaN: only the round trip is checked
+  };
+  const double any = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {At(1899, 12, 31), 1.0},
+      {At(1900, 1, 1, 12), 2.5},
+      {At(1899, 12, 29, 6), -1.25},  // before the epoch the time of day counts away from zero
+      {At(1970, 1, 1), 25569.0},
+      {At(2023, 12, 24, 12, 34, 56, 789), any},
+      {At(1601, 1, 1, 0, 0, 0, 1), any},
+      {At(1850, 6, 15, 18, 30, 0, 250), any},
+      {At(9999, 12, 31, 23, 59, 59, 999), any},
+  };
+  for (const Case& test : cases) {
+    const KcFileTime time(test.time);
+    SCOPED_TRACE(time.GetTicks());
+    const double date = time.ToDateTime();
+    if (!std::isnan(test.oleDate)) {
+      EXPECT_DOUBLE_EQ(date, test.oleDate);
+    }
+    EXPECT_EQ(KcFileTime().FromDateTime(date).GetTicks(), time.GetTicks());
+  }
+}
+
+TEST(FileTimeTest, ZeroMeansNoTimeBothWays)
+{
+  EXPECT_TRUE(KcFileTime().IsZero());
+  EXPECT_FALSE(KcFileTime(true).IsZero());
+  EXPECT_EQ(KcFileTime().ToDateTime(), 0.0);
+  EXPECT_TRUE(KcFileTime(At(2000, 1, 1)).FromDateTime(0.0).IsZero());
+  EXPECT_TRUE(KcFileTime(At(2000, 1, 1)).FromDateTime(std::nan("")).IsZero());
+  EXPECT_TRUE(KcFileTime(At(2000, 1, 1)).FromDateTime(-200000.0).IsZero());  // before 1601
+  // 1899-12-30 00:00 itself is the OLE value 0.0 and so comes back as "no time".
+  EXPECT_TRUE(KcFileTime().FromDateTime(KcFileTime(At(1899, 12, 30)).ToDateTime()).IsZero());
+}
+
+TEST(FileTimeTest, TruncateToSecondsDropsTheMilliseconds)
+{
+  constexpr std::uint64_t subMillisecond = 1234;
+  const std::uint64_t ticks = platform::ToTicks(At(2023, 12, 24, 12, 34, 56, 789)) + subMillisecond;
+  KcFileTime time(platform::FromTicks(ticks));
+  time.TruncateToSeconds();
+  EXPECT_EQ(time.GetTicks(), platform::ToTicks(At(2023, 12, 24, 12, 34, 56)) + subMillisecond);
+  SYSTEMTIME fields;
+  ASSERT_TRUE(platform::FileTimeToSystemTime(time.GetFileTime(), fields));
+  EXPECT_EQ(fields.wSecond, 56);
+  EXPECT_EQ(fields.wMilliseconds, 0);
+  EXPECT_EQ(KcFileTime().FromDateTime(time.ToDateTime()).GetTicks(), ticks - subMillisecond - 789 * 10000);
+  EXPECT_TRUE(KcFileTime().TruncateToSeconds().IsZero());
+}
+
+TEST(FileTimeTest, FormatUsesLocalTimeAndTheLocale)
+{
+  EXPECT_EQ(KcFileTime().Format(KcFileTime::ShortDate | KcFileTime::TimeWithSeconds), "NEVER");
+
+  const std::time_t seconds = 1703421296;
+  const KcFileTime time(platform::FromTicks(platform::UnixEpochTicks + seconds * platform::TicksPerSecond));
+  std::tm local{};
+  ASSERT_NE(localtime_r(&seconds, &local), nullptr);
+  auto expected = [&](const char* pattern) {
+    char buffer[128];
+    return std::string(buffer, std::strftime(buffer, sizeof buffer, pattern, &local));
+  };
+  EXPECT_EQ(time.Format(KcFileTime::ShortDate | KcFileTime::TimeWithSeconds), expected("%x %X"));
+  EXPECT_EQ(time.Format(KcFileTime::ShortDate), expected("%x"));
+  EXPECT_EQ(time.Format(KcFileTime::TimeWithoutSeconds), expected("%H:%M"));
+  EXPECT_EQ(time.Format(KcFileTime::LongDate | KcFileTime::ShortDate | KcFileTime::TimeWithSeconds),
+            expected("%A, %d %B %Y %X"));
+}
+
+}  // namespace
