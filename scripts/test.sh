@@ -20,6 +20,7 @@ server_started=""
 if [ -x scripts/firebird-server.sh ]; then
   scripts/firebird-server.sh start
   server_started=yes
+  export TARVOQUE_SERVER=localhost:3050
 fi
 cleanup() { [ -n "$server_started" ] && scripts/firebird-server.sh stop || true; }
 trap cleanup EXIT

@@ -1,0 +1,877 @@
+#include "backends/native/IbComponents.h"
+
+#include "engine/DatabaseErrors.h"
+#include "platform/firebird/NamedParameters.h"
+#include "platform/firebird/StatusText.h"
+#include "support/Exception.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+using platform::firebird::ClientApi;
+
+constexpr unsigned short Dialect = 3;
+// Modified Julian day of 1970-01-01: the client counts dates from 1858-11-17.
+constexpr std::int64_t UnixEpochMjd = 40587;
+constexpr std::int64_t TimeUnitsPerSecond = 10000;  // ISC_TIME is 1/10000 s
+
+std::string ClientFailure(const ClientApi& api, const ISC_STATUS* status)
+{
+  std::string text = platform::firebird::StatusText(api, status);
+  if (text.empty())
+    text = "Firebird client error " + std::to_string(status[1]);
+  return text;
+}
+
+std::size_t XsqldaWords(int variables)
+{
+  const std::size_t bytes = XSQLDA_LENGTH(variables < 1 ? 1 : variables);
+  return (bytes + sizeof(std::int64_t) - 1) / sizeof(std::int64_t);
+}
+
+XSQLDA* NewXsqlda(std::unique_ptr<std::int64_t[]>& storage, int variables)
+{
+  const std::size_t words = XsqldaWords(variables);
+  storage = std::make_unique<std::int64_t[]>(words);
+  std::memset(storage.get(), 0, words * sizeof(std::int64_t));
+  auto* sqlda = reinterpret_cast<XSQLDA*>(storage.get());
+  sqlda->version = SQLDA_VERSION1;
+  sqlda->sqln = static_cast<ISC_SHORT>(variables < 1 ? 1 : variables);
+  return sqlda;
+}
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b)
+{
+  if (a.size() != b.size())
+    return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i]))
+      return false;
+  }
+  return true;
+}
+
+const char* TypeName(int type)
+{
+  switch (type & ~1) {
+    case SQL_TEXT:
+      return "CHAR";
+    case SQL_VARYING:
+      return "VARCHAR";
+    case SQL_SHORT:
+      return "SMALLINT";
+    case SQL_LONG:
+      return "INTEGER";
+    case SQL_INT64:
+      return "BIGINT";
+    case SQL_FLOAT:
+      return "FLOAT";
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+      return "DOUBLE PRECISION";
+    case SQL_TIMESTAMP:
+      return "TIMESTAMP";
+    case SQL_TYPE_DATE:
+      return "DATE";
+    case SQL_TYPE_TIME:
+      return "TIME";
+    case SQL_BOOLEAN:
+      return "BOOLEAN";
+    case SQL_BLOB:
+      return "BLOB";
+    case SQL_NULL:
+      return "NULL";
+    default:
+      return "an unsupported type";
+  }
+}
+
+std::string Trimmed(std::string_view text)
+{
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && text[begin] == ' ') ++begin;
+  while (end > begin && text[end - 1] == ' ') --end;
+  return std::string(text.substr(begin, end - begin));
+}
+
+std::string ScaledText(std::int64_t value, int scale)
+{
+  if (scale >= 0) {
+    std::string text = std::to_string(value);
+    if (value != 0)
+      text.append(static_cast<std::size_t>(scale), '0');
+    return text;
+  }
+  const bool negative = value < 0;
+  // Through unsigned so that the most negative value does not overflow.
+  std::uint64_t magnitude =
+      negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  std::string digits = std::to_string(magnitude);
+  const std::size_t places = static_cast<std::size_t>(-scale);
+  if (digits.size() <= places)
+    digits.insert(0, places - digits.size() + 1, '0');
+  digits.insert(digits.size() - places, 1, '.');
+  return negative ? "-" + digits : digits;
+}
+
+std::string DoubleText(double value)
+{
+  char text[64];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+// Calendar fields of the client's date and time of day, taken as they are.
+bool FieldsOfTimestamp(ISC_DATE date, ISC_TIME time, SYSTEMTIME& fields)
+{
+  std::int64_t year = 0;
+  unsigned month = 0;
+  unsigned day = 0;
+  platform::CivilFromDays(static_cast<std::int64_t>(date) - UnixEpochMjd, year, month, day);
+  if (year < 1 || year > 30827)
+    return false;
+  const std::uint32_t seconds = time / TimeUnitsPerSecond;
+  fields = SYSTEMTIME{};
+  fields.wYear = static_cast<std::uint16_t>(year);
+  fields.wMonth = static_cast<std::uint16_t>(month);
+  fields.wDay = static_cast<std::uint16_t>(day);
+  fields.wHour = static_cast<std::uint16_t>(seconds / 3600);
+  fields.wMinute = static_cast<std::uint16_t>(seconds / 60 % 60);
+  fields.wSecond = static_cast<std::uint16_t>(seconds % 60);
+  fields.wMilliseconds = static_cast<std::uint16_t>(time % TimeUnitsPerSecond / 10);
+  return true;
+}
+
+std::string TimestampText(const SYSTEMTIME& f, bool withDate, bool withTime)
+{
+  char text[48];
+  int length = 0;
+  if (withDate)
+    length += std::snprintf(text, sizeof text, "%04u-%02u-%02u", f.wYear, f.wMonth, f.wDay);
+  if (withTime) {
+    length += std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), "%s%02u:%02u:%02u",
+                            withDate ? " " : "", f.wHour, f.wMinute, f.wSecond);
+    if (f.wMilliseconds != 0)
+      std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), ".%03u", f.wMilliseconds);
+  }
+  return text;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- database
+
+KcIbDatabase::~KcIbDatabase()
+{
+  if (handle_ == 0)
+    return;
+  ISC_STATUS_ARRAY status{};
+  Api().isc_detach_database(status, &handle_);
+}
+
+void KcIbDatabase::Attach(const std::string& name, const std::string& dpb)
+{
+  if (!library_.IsLoaded())
+    throw KcIbError{library_.Error()};
+  ISC_STATUS_ARRAY status{};
+  isc_db_handle handle = 0;
+  Api().isc_attach_database(status, 0, name.c_str(), &handle, static_cast<short>(dpb.size()), dpb.data());
+  if (platform::firebird::HasError(status)) {
+    if (handle != 0) {
+      ISC_STATUS_ARRAY ignored{};
+      Api().isc_detach_database(ignored, &handle);
+    }
+    throw KcIbError{ClientFailure(Api(), status)};
+  }
+  handle_ = handle;
+}
+
+void KcIbDatabase::Detach()
+{
+  if (handle_ == 0)
+    return;
+  ISC_STATUS_ARRAY status{};
+  Api().isc_detach_database(status, &handle_);
+  handle_ = 0;
+  if (platform::firebird::HasError(status))
+    throw KcIbError{ClientFailure(Api(), status)};
+}
+
+void KcIbDatabase::Create(const platform::firebird::ClientLibrary& library, const std::string& name,
+                          const std::string& dpb)
+{
+  if (!library.IsLoaded())
+    throw KcIbError{library.Error()};
+  const ClientApi& api = library.Api();
+  ISC_STATUS_ARRAY status{};
+  isc_db_handle handle = 0;
+  api.isc_create_database(status, 0, name.c_str(), &handle, static_cast<short>(dpb.size()), dpb.data(), 0);
+  if (platform::firebird::HasError(status))
+    throw KcIbError{ClientFailure(api, status)};
+  api.isc_detach_database(status, &handle);
+  if (platform::firebird::HasError(status))
+    throw KcIbError{ClientFailure(api, status)};
+}
+
+// ------------------------------------------------------------- transaction
+
+KcIbTransaction::~KcIbTransaction()
+{
+  if (handle_ == 0)
+    return;
+  ISC_STATUS_ARRAY status{};
+  database_.Api().isc_rollback_transaction(status, &handle_);
+}
+
+void KcIbTransaction::Start()
+{
+  if (handle_ != 0)
+    throw KcIbError{"The transaction is already active"};
+  if (!database_.IsAttached())
+    throw KcIbError{"The database is not connected"};
+  ISC_STATUS_ARRAY status{};
+  // No parameter buffer: the server's default, a waiting read-write
+  // snapshot (concurrency) transaction.
+  database_.Api().isc_start_transaction(status, &handle_, 1, database_.Handle(), 0, nullptr);
+  if (platform::firebird::HasError(status)) {
+    handle_ = 0;
+    throw KcIbError{ClientFailure(database_.Api(), status)};
+  }
+}
+
+void KcIbTransaction::Commit()
+{
+  if (handle_ == 0)
+    throw KcIbError{"The transaction is not active"};
+  ISC_STATUS_ARRAY status{};
+  database_.Api().isc_commit_transaction(status, &handle_);
+  if (platform::firebird::HasError(status))
+    throw KcIbError{ClientFailure(database_.Api(), status)};
+}
+
+void KcIbTransaction::Rollback()
+{
+  if (handle_ == 0)
+    throw KcIbError{"The transaction is not active"};
+  ISC_STATUS_ARRAY status{};
+  database_.Api().isc_rollback_transaction(status, &handle_);
+  if (platform::firebird::HasError(status))
+    throw KcIbError{ClientFailure(database_.Api(), status)};
+}
+
+// ------------------------------------------------------------------- query
+
+struct KcIbQuery::Buffer {
+  std::unique_ptr<std::int64_t[]> data;
+  ISC_SHORT indicator = -1;
+};
+
+struct KcIbQuery::Parameter {
+  ISC_SHORT indicator = -1;
+  ISC_SHORT describedType = 0;
+  ISC_SHORT describedSubType = 0;
+  std::int64_t integer = 0;
+  double real = 0;
+  ISC_TIMESTAMP stamp{};
+  std::string text;
+};
+
+KcIbQuery::KcIbQuery(KcIbDatabase& database, KcIbTransaction& transaction)
+    : database_(database), transaction_(transaction), api_(database.Api())
+{
+}
+
+KcIbQuery::~KcIbQuery()
+{
+  Release();
+}
+
+void KcIbQuery::Check(const ISC_STATUS* status) const
+{
+  if (platform::firebird::HasError(status))
+    throw KcIbError{ClientFailure(api_, status)};
+}
+
+void KcIbQuery::ClearSql()
+{
+  Close();
+  sql_.clear();
+  prepared_ = false;
+}
+
+void KcIbQuery::AddSql(const std::string& line)
+{
+  Close();
+  if (!sql_.empty())
+    sql_ += '\n';
+  sql_ += line;
+  prepared_ = false;
+}
+
+void KcIbQuery::EnsureTransaction()
+{
+  if (!transaction_.IsActive())
+    transaction_.Start();
+}
+
+void KcIbQuery::Prepare()
+{
+  if (prepared_)
+    return;
+  Close();
+  EnsureTransaction();
+  ISC_STATUS_ARRAY status{};
+  if (statement_ == 0) {
+    api_.isc_dsql_allocate_statement(status, database_.Handle(), &statement_);
+    Check(status);
+  }
+
+  const platform::firebird::NamedParameterText parsed = platform::firebird::ParseNamedParameters(sql_);
+  input_ = nullptr;
+  output_ = nullptr;
+  parameters_.clear();
+  columns_.clear();
+  parameterNames_.clear();
+
+  api_.isc_dsql_prepare(status, transaction_.Handle(), &statement_, 0, parsed.text.c_str(), Dialect, nullptr);
+  Check(status);
+
+  char item = isc_info_sql_stmt_type;
+  char info[16] = {};
+  api_.isc_dsql_sql_info(status, &statement_, 1, &item, sizeof info, info);
+  Check(status);
+  statementType_ = 0;
+  if (info[0] == isc_info_sql_stmt_type) {
+    const short length = static_cast<short>(api_.isc_vax_integer(info + 1, 2));
+    statementType_ = static_cast<int>(api_.isc_vax_integer(info + 3, length));
+  }
+
+  // Input: every marker starts out NULL, sent as a NULL integer.
+  XSQLDA* input = NewXsqlda(inputStorage_, 1);
+  api_.isc_dsql_describe_bind(status, &statement_, SQLDA_VERSION1, input);
+  Check(status);
+  if (input->sqld > input->sqln) {
+    input = NewXsqlda(inputStorage_, input->sqld);
+    api_.isc_dsql_describe_bind(status, &statement_, SQLDA_VERSION1, input);
+    Check(status);
+  }
+  input->sqln = input->sqld;
+  parameters_.resize(static_cast<std::size_t>(input->sqld));
+  for (int i = 0; i < input->sqld; ++i) {
+    XSQLVAR& var = input->sqlvar[i];
+    Parameter& parameter = parameters_[static_cast<std::size_t>(i)];
+    parameter.describedType = static_cast<ISC_SHORT>(var.sqltype & ~1);
+    parameter.describedSubType = var.sqlsubtype;
+    var.sqltype = SQL_LONG | 1;
+    var.sqlscale = 0;
+    var.sqllen = sizeof(ISC_LONG);
+    var.sqldata = reinterpret_cast<ISC_SCHAR*>(&parameter.integer);
+    var.sqlind = &parameter.indicator;
+  }
+  input_ = input;
+  // The server counts the markers itself; names are only trusted when both
+  // counts agree.
+  if (parsed.names.size() == parameters_.size())
+    parameterNames_ = parsed.names;
+
+  XSQLDA* output = NewXsqlda(outputStorage_, 1);
+  api_.isc_dsql_describe(status, &statement_, SQLDA_VERSION1, output);
+  Check(status);
+  if (output->sqld > output->sqln) {
+    output = NewXsqlda(outputStorage_, output->sqld);
+    api_.isc_dsql_describe(status, &statement_, SQLDA_VERSION1, output);
+    Check(status);
+  }
+  output->sqln = output->sqld;
+  columns_.resize(static_cast<std::size_t>(output->sqld));
+  for (int i = 0; i < output->sqld; ++i) {
+    XSQLVAR& var = output->sqlvar[i];
+    Buffer& column = columns_[static_cast<std::size_t>(i)];
+    std::size_t bytes = static_cast<std::size_t>(static_cast<unsigned short>(var.sqllen));
+    if ((var.sqltype & ~1) == SQL_VARYING)
+      bytes += sizeof(ISC_SHORT);
+    const std::size_t words = bytes / sizeof(std::int64_t) + 1;
+    column.data = std::make_unique<std::int64_t[]>(words);
+    std::memset(column.data.get(), 0, words * sizeof(std::int64_t));
+    column.indicator = -1;
+    var.sqldata = reinterpret_cast<ISC_SCHAR*>(column.data.get());
+    var.sqlind = &column.indicator;
+  }
+  output_ = output;
+  rowsFetched_ = 0;
+  eof_ = true;
+  prepared_ = true;
+}
+
+bool KcIbQuery::IsQuery() const
+{
+  return statementType_ == isc_info_sql_stmt_select || statementType_ == isc_info_sql_stmt_select_for_upd;
+}
+
+void KcIbQuery::Execute(bool withOutput)
+{
+  Prepare();
+  EnsureTransaction();
+  Close();
+  ISC_STATUS_ARRAY status{};
+  if (statementType_ == isc_info_sql_stmt_exec_procedure && output_ != nullptr && output_->sqld > 0) {
+    for (Buffer& column : columns_) column.indicator = -1;
+    api_.isc_dsql_execute2(status, transaction_.Handle(), &statement_, SQLDA_VERSION1, input_, output_);
+    Check(status);
+    singletonRow_ = withOutput;
+    return;
+  }
+  api_.isc_dsql_execute(status, transaction_.Handle(), &statement_, SQLDA_VERSION1, input_);
+  Check(status);
+  if (IsQuery()) {
+    cursorOpen_ = true;
+    if (!withOutput)
+      Close();
+  }
+}
+
+void KcIbQuery::ExecSql()
+{
+  Execute(false);
+  eof_ = true;
+}
+
+void KcIbQuery::Open()
+{
+  Prepare();
+  const bool returnsRows = IsQuery() || (statementType_ == isc_info_sql_stmt_exec_procedure &&
+                                         output_ != nullptr && output_->sqld > 0);
+  if (!returnsRows)
+    throw KcIbError{"The statement returns no result set"};
+  rowsFetched_ = 0;
+  eof_ = true;
+  for (Buffer& column : columns_) column.indicator = -1;
+  Execute(true);
+  if (singletonRow_) {
+    eof_ = false;
+    rowsFetched_ = 1;
+    return;
+  }
+  if (!cursorOpen_)
+    throw KcIbError{"The statement returns no result set"};
+  eof_ = false;
+  Fetch();
+}
+
+void KcIbQuery::Fetch()
+{
+  ISC_STATUS_ARRAY status{};
+  const ISC_STATUS result = api_.isc_dsql_fetch(status, &statement_, SQLDA_VERSION1, output_);
+  if (result == 100) {
+    eof_ = true;
+    Close();
+    return;
+  }
+  if (platform::firebird::HasError(status)) {
+    eof_ = true;
+    Close();
+    Check(status);
+  }
+  ++rowsFetched_;
+}
+
+void KcIbQuery::First()
+{
+  if (rowsFetched_ <= 1)
+    return;
+  Open();
+}
+
+void KcIbQuery::Next()
+{
+  if (eof_)
+    return;
+  if (singletonRow_) {
+    singletonRow_ = false;
+    eof_ = true;
+    return;
+  }
+  Fetch();
+}
+
+void KcIbQuery::Close()
+{
+  singletonRow_ = false;
+  if (!cursorOpen_)
+    return;
+  cursorOpen_ = false;
+  eof_ = true;
+  ISC_STATUS_ARRAY status{};
+  api_.isc_dsql_free_statement(status, &statement_, DSQL_close);
+}
+
+void KcIbQuery::Release()
+{
+  Close();
+  prepared_ = false;
+  input_ = nullptr;
+  output_ = nullptr;
+  parameters_.clear();
+  columns_.clear();
+  if (statement_ != 0) {
+    ISC_STATUS_ARRAY status{};
+    if (database_.IsAttached())
+      api_.isc_dsql_free_statement(status, &statement_, DSQL_drop);
+    statement_ = 0;
+  }
+}
+
+// ------------------------------------------------------------------ fields
+
+int KcIbQuery::FieldIndex(const std::string& name) const
+{
+  if (output_ == nullptr)
+    return -1;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < output_->sqld; ++i) {
+      const XSQLVAR& var = output_->sqlvar[i];
+      const std::string alias(var.aliasname, static_cast<std::size_t>(var.aliasname_length));
+      if (pass == 0 ? alias == name : EqualsIgnoringCase(alias, name))
+        return i;
+    }
+  }
+  return -1;
+}
+
+int KcIbQuery::FieldIndexOrThrow(const std::string& name) const
+{
+  const int index = FieldIndex(name);
+  if (index < 0)
+    KC_THROW(KcDatabaseException(DatabaseError::FieldOutOfRange, "Field '" + name + "' not found"));
+  return index;
+}
+
+void KcIbQuery::CheckField(int field) const
+{
+  if (output_ == nullptr || field < 0 || field >= output_->sqld)
+    KC_THROW(KcDatabaseException(DatabaseError::FieldOutOfRange,
+                                 "Field position " + std::to_string(field) + " is out of range (" +
+                                     std::to_string(output_ == nullptr ? 0 : output_->sqld) + " fields)"));
+}
+
+std::string KcIbQuery::FieldName(int field) const
+{
+  const XSQLVAR& var = output_->sqlvar[field];
+  return std::string(var.aliasname, static_cast<std::size_t>(var.aliasname_length));
+}
+
+namespace {
+
+// A field value as stored in its buffer.
+struct FieldValue {
+  int type = 0;
+  int scale = 0;
+  bool isNull = true;
+  const char* data = nullptr;
+  std::size_t length = 0;  // text only
+
+  std::int64_t Integer() const
+  {
+    switch (type) {
+      case SQL_SHORT: {
+        ISC_SHORT v;
+        std::memcpy(&v, data, sizeof v);
+        return v;
+      }
+      case SQL_LONG: {
+        ISC_LONG v;
+        std::memcpy(&v, data, sizeof v);
+        return v;
+      }
+      case SQL_INT64: {
+        ISC_INT64 v;
+        std::memcpy(&v, data, sizeof v);
+        return v;
+      }
+      case SQL_BOOLEAN:
+        return *data != 0 ? 1 : 0;
+      default:
+        return 0;
+    }
+  }
+  bool IsExact() const
+  {
+    return type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64 || type == SQL_BOOLEAN;
+  }
+  bool IsFloat() const { return type == SQL_FLOAT || type == SQL_DOUBLE || type == SQL_D_FLOAT; }
+  bool IsText() const { return type == SQL_TEXT || type == SQL_VARYING; }
+  bool IsTemporal() const { return type == SQL_TIMESTAMP || type == SQL_TYPE_DATE || type == SQL_TYPE_TIME; }
+  double Real() const
+  {
+    if (type == SQL_FLOAT) {
+      float v;
+      std::memcpy(&v, data, sizeof v);
+      return v;
+    }
+    double v;
+    std::memcpy(&v, data, sizeof v);
+    return v;
+  }
+  double ScaledReal() const { return static_cast<double>(Integer()) * std::pow(10.0, scale); }
+  std::string_view Text() const { return std::string_view(data, length); }
+  // Calendar fields; a TIME alone lies on 1899-12-30, the date-time of day 0.
+  bool Fields(SYSTEMTIME& fields) const
+  {
+    ISC_DATE date = 0;
+    ISC_TIME time = 0;
+    if (type == SQL_TIMESTAMP) {
+      ISC_TIMESTAMP v;
+      std::memcpy(&v, data, sizeof v);
+      date = v.timestamp_date;
+      time = v.timestamp_time;
+    } else if (type == SQL_TYPE_DATE) {
+      std::memcpy(&date, data, sizeof date);
+    } else {
+      std::memcpy(&time, data, sizeof time);
+      date = static_cast<ISC_DATE>(platform::DaysFromCivil(1899, 12, 30) + UnixEpochMjd);
+    }
+    return FieldsOfTimestamp(date, time, fields);
+  }
+};
+
+FieldValue ValueOf(const XSQLVAR& var)
+{
+  FieldValue value;
+  value.type = var.sqltype & ~1;
+  value.scale = var.sqlscale;
+  value.isNull = (var.sqltype & 1) != 0 && var.sqlind != nullptr && *var.sqlind < 0;
+  value.data = var.sqldata;
+  if (value.type == SQL_VARYING) {
+    ISC_SHORT length;
+    std::memcpy(&length, var.sqldata, sizeof length);
+    value.data = var.sqldata + sizeof(ISC_SHORT);
+    value.length = static_cast<std::size_t>(static_cast<unsigned short>(length));
+  } else if (value.type == SQL_TEXT) {
+    value.length = static_cast<std::size_t>(static_cast<unsigned short>(var.sqllen));
+  }
+  return value;
+}
+
+[[noreturn]] void ThrowConversion(const std::string& field, const FieldValue& value, const char* wanted)
+{
+  KC_THROW(KcDatabaseException(
+      DatabaseError::Unclassified,
+      "Field '" + field + "' of type " + TypeName(value.type) + " cannot be read as " + wanted));
+}
+
+}  // namespace
+
+double KcIbQuery::GetDouble(int field) const
+{
+  CheckField(field);
+  const FieldValue value = ValueOf(output_->sqlvar[field]);
+  if (value.isNull || value.type == SQL_NULL)
+    return 0;
+  if (value.IsExact())
+    return value.scale == 0 ? static_cast<double>(value.Integer()) : value.ScaledReal();
+  if (value.IsFloat())
+    return value.Real();
+  if (value.IsText()) {
+    const std::string text = Trimmed(value.Text());
+    double result = 0;
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), result);
+    if (text.empty() || parsed.ec != std::errc() || parsed.ptr != text.data() + text.size())
+      ThrowConversion(FieldName(field), value, "a number");
+    return result;
+  }
+  if (value.IsTemporal()) {
+    // A date-time as a number is its OLE date (days since 1899-12-30).
+    SYSTEMTIME fields;
+    double date = 0;
+    if (!value.Fields(fields) || !platform::SystemTimeToOleDate(fields, date))
+      ThrowConversion(FieldName(field), value, "a number");
+    return date;
+  }
+  ThrowConversion(FieldName(field), value, "a number");
+}
+
+std::int64_t KcIbQuery::GetInteger(int field, std::int64_t minimum, std::int64_t maximum) const
+{
+  CheckField(field);
+  const FieldValue value = ValueOf(output_->sqlvar[field]);
+  if (value.isNull || value.type == SQL_NULL)
+    return 0;
+  std::int64_t result = 0;
+  bool ok = true;
+  if (value.IsExact() && value.scale >= 0) {
+    result = value.Integer();
+    for (int i = 0; i < value.scale && ok; ++i) {
+      ok = result >= std::numeric_limits<std::int64_t>::min() / 10 &&
+           result <= std::numeric_limits<std::int64_t>::max() / 10;
+      result *= 10;
+    }
+  } else if (value.IsExact() || value.IsFloat()) {
+    const double real = value.IsFloat() ? value.Real() : value.ScaledReal();
+    ok = std::isfinite(real) && std::fabs(real) < 9.2e18;
+    if (ok)
+      result = std::llround(real);
+  } else if (value.IsText()) {
+    const std::string text = Trimmed(value.Text());
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), result);
+    ok = !text.empty() && parsed.ec == std::errc() && parsed.ptr == text.data() + text.size();
+  } else {
+    ok = false;
+  }
+  if (!ok || result < minimum || result > maximum)
+    ThrowConversion(
+        FieldName(field), value,
+        ("an integer from " + std::to_string(minimum) + " to " + std::to_string(maximum)).c_str());
+  return result;
+}
+
+std::string KcIbQuery::GetString(int field) const
+{
+  CheckField(field);
+  const FieldValue value = ValueOf(output_->sqlvar[field]);
+  if (value.isNull || value.type == SQL_NULL)
+    return std::string();
+  if (value.type == SQL_VARYING)
+    return std::string(value.Text());
+  if (value.type == SQL_TEXT) {
+    // CHAR values come padded to the column's byte length.
+    std::string_view text = value.Text();
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return std::string(text);
+  }
+  if (value.type == SQL_BOOLEAN)
+    return value.Integer() != 0 ? "TRUE" : "FALSE";
+  if (value.IsExact())
+    return ScaledText(value.Integer(), value.scale);
+  if (value.IsFloat())
+    return DoubleText(value.Real());
+  if (value.IsTemporal()) {
+    SYSTEMTIME fields;
+    if (!value.Fields(fields))
+      ThrowConversion(FieldName(field), value, "text");
+    return TimestampText(fields, value.type != SQL_TYPE_TIME, value.type != SQL_TYPE_DATE);
+  }
+  ThrowConversion(FieldName(field), value, "text");
+}
+
+FILETIME KcIbQuery::GetFileTime(int field) const
+{
+  CheckField(field);
+  const FieldValue value = ValueOf(output_->sqlvar[field]);
+  if (value.isNull || value.type == SQL_NULL)
+    return FILETIME{};
+  SYSTEMTIME fields;
+  bool ok = false;
+  if (value.IsTemporal())
+    ok = value.Fields(fields);
+  else if (value.IsFloat())
+    ok = platform::OleDateToSystemTime(value.Real(), fields);
+  FILETIME time;
+  if (!ok || !platform::SystemTimeToFileTime(fields, time))
+    ThrowConversion(FieldName(field), value, "a date and time from 1601 on");
+  return time;
+}
+
+// -------------------------------------------------------------- parameters
+
+std::vector<int> KcIbQuery::ParameterIndexes(const std::string& name)
+{
+  Prepare();
+  std::vector<int> indexes;
+  for (std::size_t i = 0; i < parameterNames_.size(); ++i) {
+    if (!name.empty() && EqualsIgnoringCase(parameterNames_[i], name))
+      indexes.push_back(static_cast<int>(i));
+  }
+  if (indexes.empty())
+    KC_THROW(KcDatabaseException(DatabaseError::Unclassified, "Parameter '" + name + "' not found"));
+  return indexes;
+}
+
+int KcIbQuery::ParameterIndex(int position)
+{
+  Prepare();
+  if (position < 0 || static_cast<std::size_t>(position) >= parameters_.size())
+    KC_THROW(KcDatabaseException(DatabaseError::Unclassified,
+                                 "Parameter position " + std::to_string(position) + " is out of range (" +
+                                     std::to_string(parameters_.size()) + " parameters)"));
+  return position;
+}
+
+void KcIbQuery::SetDouble(int parameter, double value)
+{
+  Parameter& p = parameters_[static_cast<std::size_t>(parameter)];
+  XSQLVAR& var = input_->sqlvar[parameter];
+  p.real = value;
+  p.indicator = 0;
+  var.sqltype = SQL_DOUBLE | 1;
+  var.sqlscale = 0;
+  var.sqlsubtype = 0;
+  var.sqllen = sizeof(double);
+  var.sqldata = reinterpret_cast<ISC_SCHAR*>(&p.real);
+}
+
+void KcIbQuery::SetInteger(int parameter, std::int64_t value, bool wide)
+{
+  Parameter& p = parameters_[static_cast<std::size_t>(parameter)];
+  XSQLVAR& var = input_->sqlvar[parameter];
+  p.indicator = 0;
+  var.sqlscale = 0;
+  var.sqlsubtype = 0;
+  var.sqldata = reinterpret_cast<ISC_SCHAR*>(&p.integer);
+  if (wide) {
+    p.integer = value;
+    var.sqltype = SQL_INT64 | 1;
+    var.sqllen = sizeof(ISC_INT64);
+  } else {
+    // The 32-bit value sits at the start of the 64-bit slot.
+    const ISC_LONG narrow = static_cast<ISC_LONG>(value);
+    p.integer = 0;
+    std::memcpy(&p.integer, &narrow, sizeof narrow);
+    var.sqltype = SQL_LONG | 1;
+    var.sqllen = sizeof(ISC_LONG);
+  }
+}
+
+void KcIbQuery::SetString(int parameter, const std::string& value)
+{
+  if (value.size() > static_cast<std::size_t>(std::numeric_limits<ISC_SHORT>::max()))
+    KC_THROW(KcDatabaseException(
+        DatabaseError::Unclassified,
+        "A text parameter may hold at most 32767 bytes (" + std::to_string(value.size()) + " given)"));
+  Parameter& p = parameters_[static_cast<std::size_t>(parameter)];
+  XSQLVAR& var = input_->sqlvar[parameter];
+  p.text = value;
+  p.indicator = 0;
+  var.sqltype = SQL_TEXT | 1;
+  var.sqlscale = 0;
+  // A text column's own character set; other targets convert from plain text.
+  var.sqlsubtype = p.describedType == SQL_TEXT || p.describedType == SQL_VARYING ? p.describedSubType
+                                                                                 : static_cast<ISC_SHORT>(0);
+  var.sqllen = static_cast<ISC_SHORT>(p.text.size());
+  var.sqldata = p.text.data();
+}
+
+void KcIbQuery::SetFileTime(int parameter, const FILETIME& value)
+{
+  SYSTEMTIME fields;
+  if (!platform::FileTimeToSystemTime(value, fields))
+    KC_THROW(KcDatabaseException(DatabaseError::Unclassified, "The FILETIME value lies beyond year 30827"));
+  Parameter& p = parameters_[static_cast<std::size_t>(parameter)];
+  XSQLVAR& var = input_->sqlvar[parameter];
+  const std::int64_t days = platform::DaysFromCivil(fields.wYear, fields.wMonth, fields.wDay) + UnixEpochMjd;
+  p.stamp.timestamp_date = static_cast<ISC_DATE>(days);
+  p.stamp.timestamp_time = static_cast<ISC_TIME>(
+      ((fields.wHour * 60 + fields.wMinute) * 60 + fields.wSecond) * TimeUnitsPerSecond +
+      fields.wMilliseconds * 10);
+  p.indicator = 0;
+  var.sqltype = SQL_TIMESTAMP | 1;
+  var.sqlscale = 0;
+  var.sqlsubtype = 0;
+  var.sqllen = sizeof(ISC_TIMESTAMP);
+  var.sqldata = reinterpret_cast<ISC_SCHAR*>(&p.stamp);
+}

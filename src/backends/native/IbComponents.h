@@ -1,0 +1,163 @@
+// The client-library objects behind KcInterbaseDatabase: one attachment, one
+// transaction and one statement with its forward-only result set, each owning
+// its handle and releasing it in its destructor. A failure of the client
+// library is thrown as KcIbError with the library's message text, which the
+// backend's ProcessError classifies; misuse that the library never sees
+// (unknown field, failed conversion) is thrown as KcDatabaseException.
+// Owned and used by one KcInterbaseDatabase, on its thread only.
+#pragma once
+
+#include "platform/FileTimeApi.h"
+#include "platform/firebird/ClientLibrary.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct KcIbError {
+  std::string text;
+};
+
+class KcIbDatabase {
+public:
+  explicit KcIbDatabase(const platform::firebird::ClientLibrary& library) : library_(library) {}
+  // Detaches when still attached, ignoring failures.
+  ~KcIbDatabase();
+  KcIbDatabase(const KcIbDatabase&) = delete;
+  KcIbDatabase& operator=(const KcIbDatabase&) = delete;
+
+  // dpb is a complete parameter buffer (version byte first). A library that
+  // is not loaded fails here with its load error.
+  void Attach(const std::string& name, const std::string& dpb);
+  // Drops the handle even when the detach fails (a lost connection cannot be
+  // detached cleanly), so that the next Attach starts afresh.
+  void Detach();
+  bool IsAttached() const { return handle_ != 0; }
+
+  // Creates the database file and detaches from it again.
+  static void Create(const platform::firebird::ClientLibrary& library, const std::string& name,
+                     const std::string& dpb);
+
+  const platform::firebird::ClientApi& Api() const { return library_.Api(); }
+  isc_db_handle* Handle() { return &handle_; }
+
+private:
+  const platform::firebird::ClientLibrary& library_;
+  isc_db_handle handle_ = 0;
+};
+
+class KcIbTransaction {
+public:
+  explicit KcIbTransaction(KcIbDatabase& database) : database_(database) {}
+  // Rolls back a transaction still active, ignoring failures.
+  ~KcIbTransaction();
+  KcIbTransaction(const KcIbTransaction&) = delete;
+  KcIbTransaction& operator=(const KcIbTransaction&) = delete;
+
+  // Each fails with KcIbError when the transaction is in the wrong state.
+  void Start();
+  void Commit();
+  void Rollback();
+  bool IsActive() const { return handle_ != 0; }
+  // Forgets the handle without a call: the attachment it belonged to is gone.
+  void Forget() { handle_ = 0; }
+  isc_tr_handle* Handle() { return &handle_; }
+
+private:
+  KcIbDatabase& database_;
+  isc_tr_handle handle_ = 0;
+};
+
+class KcIbQuery {
+public:
+  KcIbQuery(KcIbDatabase& database, KcIbTransaction& transaction);
+  // Drops the statement, ignoring failures.
+  ~KcIbQuery();
+  KcIbQuery(const KcIbQuery&) = delete;
+  KcIbQuery& operator=(const KcIbQuery&) = delete;
+
+  // The statement text is a list of lines; a changed text is prepared again
+  // at its next use, and its parameters start out NULL.
+  void ClearSql();
+  void AddSql(const std::string& line);
+  const std::string& Sql() const { return sql_; }
+
+  // Prepares the current text unless it is prepared already; starts the
+  // transaction when it is not active.
+  void Prepare();
+  // Executes without a result set (a query's cursor is closed again).
+  void ExecSql();
+  // Executes a query and makes its first row current (none: end of data).
+  void Open();
+  // Makes the first row current; a query already past it is executed again.
+  void First();
+  // Fetches the next row; at the end of data nothing happens.
+  void Next();
+  // True when no row is current: before Open, after the last row, after Close.
+  bool Eof() const { return eof_; }
+  // Closes an open cursor (before commit and rollback, which would close it).
+  void Close();
+  // Drops the statement handle; the text stays and is prepared again on use.
+  void Release();
+
+  // Fields of the current row. A field is found by zero-based position or by
+  // its column name or alias (an exact match first, then one that differs in
+  // case only); an unknown one throws KcDatabaseException(16). NULL reads as
+  // 0, empty text or a zero FILETIME; after the last row the last row's
+  // values stay readable. A value that cannot be converted throws
+  // KcDatabaseException(0) naming the field and the types.
+  int FieldIndex(const std::string& name) const;  // -1 when unknown
+  int FieldIndexOrThrow(const std::string& name) const;
+  double GetDouble(int field) const;
+  // The integer value rounded half away from zero, checked against the range.
+  std::int64_t GetInteger(int field, std::int64_t minimum, std::int64_t maximum) const;
+  std::string GetString(int field) const;
+  FILETIME GetFileTime(int field) const;
+
+  // Parameters by zero-based position of their marker, or by name: a name
+  // binds every marker that carries it (case does not matter). The value is
+  // sent with its own type and the server converts it to the column's.
+  // Prepares first; an unknown position or name throws KcDatabaseException(0).
+  std::vector<int> ParameterIndexes(const std::string& name);
+  int ParameterIndex(int position);
+  void SetDouble(int parameter, double value);
+  void SetInteger(int parameter, std::int64_t value, bool wide);
+  void SetString(int parameter, const std::string& value);
+  void SetFileTime(int parameter, const FILETIME& value);
+
+private:
+  struct Buffer;
+  struct Parameter;
+
+  void Check(const ISC_STATUS* status) const;
+  void CheckField(int field) const;
+  void EnsureTransaction();
+  void Execute(bool withOutput);
+  void Fetch();
+  bool IsQuery() const;
+  std::string FieldName(int field) const;
+
+  KcIbDatabase& database_;
+  KcIbTransaction& transaction_;
+  const platform::firebird::ClientApi& api_;
+  isc_stmt_handle statement_ = 0;
+
+  std::string sql_;
+  bool prepared_ = false;
+  int statementType_ = 0;
+  std::vector<std::string> parameterNames_;
+
+  // XSQLDA is a variable-length structure; both live in 8-byte aligned storage.
+  std::unique_ptr<std::int64_t[]> inputStorage_;
+  std::unique_ptr<std::int64_t[]> outputStorage_;
+  XSQLDA* input_ = nullptr;
+  XSQLDA* output_ = nullptr;
+  std::vector<Parameter> parameters_;
+  std::vector<Buffer> columns_;
+
+  bool cursorOpen_ = false;
+  bool eof_ = true;
+  bool singletonRow_ = false;  // an EXECUTE PROCEDURE's output row
+  std::int64_t rowsFetched_ = 0;
+};

@@ -1,0 +1,527 @@
+// The native backend on a real embedded database: a fresh database file in
+// its own temporary folder for every test.
+#include "backends/native/InterbaseDatabase.h"
+#include "engine/DatabaseErrors.h"
+#include "engine/Statements.h"
+
+#include "NativeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+using native_test::ConnectionString;
+
+constexpr std::uint64_t Day = platform::TicksPerDay;
+
+FILETIME MakeTime(std::uint16_t year, std::uint16_t month, std::uint16_t day, std::uint16_t hour,
+                  std::uint16_t minute, std::uint16_t second, std::uint16_t milliseconds = 0)
+{
+  SYSTEMTIME fields{};
+  fields.wYear = year;
+  fields.wMonth = month;
+  fields.wDay = day;
+  fields.wHour = hour;
+  fields.wMinute = minute;
+  fields.wSecond = second;
+  fields.wMilliseconds = milliseconds;
+  FILETIME time{};
+  EXPECT_TRUE(platform::SystemTimeToFileTime(fields, time));
+  return time;
+}
+
+std::uint32_t NumberOf(const std::function<void()>& operation)
+{
+  try {
+    operation();
+  } catch (const KcDatabaseException& e) {
+    return e.GetMessage();
+  }
+  ADD_FAILURE() << "no KcDatabaseException";
+  return 0xFFFFFFFF;
+}
+
+class InterbaseDatabaseEmbeddedTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    ASSERT_FALSE(folder.Path().empty());
+    databasePath = folder.File("bench.fdb");
+    KcInterbaseDatabase::CreateDatabase(ConnectionString(databasePath));
+    database = Open();
+  }
+
+  std::unique_ptr<KcInterbaseDatabase> Open()
+  {
+    auto opened = std::make_unique<KcInterbaseDatabase>(1, ConnectionString(databasePath));
+    opened->Connect();
+    return opened;
+  }
+
+  std::int32_t Count(KcInterbaseDatabase& on, const std::string& table)
+  {
+    on.OpenSql("SELECT COUNT(*) FROM " + table);
+    std::int32_t count = -1;
+    on.GetLong(count, 0);
+    return count;
+  }
+
+  native_test::TempFolder folder;
+  std::string databasePath;
+  std::unique_ptr<KcInterbaseDatabase> database;
+};
+
+TEST_F(InterbaseDatabaseEmbeddedTest, WritesWithNamedAndPositionalParametersAndReadsEveryType)
+{
+  database->ExecuteSql(
+      "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), CODE CHAR(6), SMALL SMALLINT,"
+      " BIG BIGINT, PRICE NUMERIC(9,2), RATIO DOUBLE PRECISION, STAMP TIMESTAMP, DAY_ONLY DATE, CLOCK TIME)");
+  const FILETIME stamp = MakeTime(2024, 2, 29, 13, 45, 30, 250);
+
+  database->ClearSql();
+  database->AddSql("INSERT INTO T (ID, NAME, CODE, SMALL, BIG, PRICE, RATIO, STAMP, DAY_ONLY, CLOCK)");
+  database->AddSql("VALUES (:ID, :NAME, :CODE, :SMALL, :BIG, :PRICE, :RATIO, :STAMP, :STAMP, :STAMP)");
+  database->SetLong(1, "ID");
+  database->SetString("O'Brien \"quoted\"", "NAME");
+  database->SetString("AB", "code");  // names do not care about case
+  database->SetLong(-7, "SMALL");
+  database->SetUnsigned(4000000000u, "BIG");
+  database->SetDouble(12.345, "PRICE");
+  database->SetDouble(0.1, "RATIO");
+  database->SetFileTime(stamp, "STAMP");  // binds all three markers
+  database->Execute();
+
+  database->ClearSql();
+  database->AddSql("INSERT INTO T (ID, NAME, SMALL, PRICE, RATIO, STAMP) VALUES (:A, :B, :C, :D, :E, :F)");
+  database->SetLong(2, 0);
+  database->SetString("two", 1);
+  database->SetString("42", 2);  // the server converts text to the column's type
+  database->SetLong(3, 3);
+  database->SetUnsigned(7, 4);
+  database->SetFileTime(stamp, 5);
+  database->Execute();
+
+  database->OpenSql(
+      "SELECT ID, NAME, CODE, SMALL, BIG, PRICE, RATIO, STAMP, DAY_ONLY, CLOCK, 'x' AS ALIASED"
+      " FROM T ORDER BY ID");
+  ASSERT_FALSE(database->IsEof());
+  database->First();
+  std::int32_t id = 0;
+  std::string text;
+  double real = 0;
+  std::uint32_t unsignedValue = 0;
+  FILETIME time{};
+
+  database->GetLong(id, "ID");
+  EXPECT_EQ(id, 1);
+  database->GetString(text, 1);
+  EXPECT_EQ(text, "O'Brien \"quoted\"");
+  database->GetString(text, "CODE");
+  EXPECT_EQ(text, "AB");  // CHAR padding is dropped
+  database->GetLong(id, "SMALL");
+  EXPECT_EQ(id, -7);
+  database->GetUnsigned(unsignedValue, "BIG");
+  EXPECT_EQ(unsignedValue, 4000000000u);
+  database->GetDouble(real, "PRICE");
+  EXPECT_DOUBLE_EQ(real, 12.35);  // rounded to the column's scale by the server
+  database->GetString(text, "PRICE");
+  EXPECT_EQ(text, "12.35");
+  database->GetLong(id, "PRICE");
+  EXPECT_EQ(id, 12);
+  database->GetDouble(real, 6);
+  EXPECT_DOUBLE_EQ(real, 0.1);
+  database->GetFileTime(time, "STAMP");
+  EXPECT_EQ(platform::ToTicks(time), platform::ToTicks(stamp));
+  database->GetString(text, "STAMP");
+  EXPECT_EQ(text, "2024-02-29 13:45:30.250");
+  database->GetFileTime(time, "DAY_ONLY");
+  EXPECT_EQ(platform::ToTicks(time), platform::ToTicks(MakeTime(2024, 2, 29, 0, 0, 0)));
+  database->GetString(text, "DAY_ONLY");
+  EXPECT_EQ(text, "2024-02-29");
+  database->GetFileTime(time, "CLOCK");
+  EXPECT_EQ(platform::ToTicks(time), platform::ToTicks(MakeTime(1899, 12, 30, 13, 45, 30, 250)));
+  database->GetString(text, "clock");
+  EXPECT_EQ(text, "13:45:30.250");
+  database->GetString(text, "ALIASED");
+  EXPECT_EQ(text, "x");
+  // A date and time read as a number is its OLE date.
+  database->GetDouble(real, "DAY_ONLY");
+  EXPECT_DOUBLE_EQ(real, 45351.0);
+
+  database->Next();
+  ASSERT_FALSE(database->IsEof());
+  database->GetLong(id, 0);
+  EXPECT_EQ(id, 2);
+  database->GetLong(id, "SMALL");
+  EXPECT_EQ(id, 42);
+  database->GetString(text, "PRICE");
+  EXPECT_EQ(text, "3.00");
+  database->GetFileTime(time, "STAMP");
+  EXPECT_EQ(platform::ToTicks(time), platform::ToTicks(stamp));
+
+  database->Next();
+  EXPECT_TRUE(database->IsEof());
+  database->Next();  // stays at the end
+  EXPECT_TRUE(database->IsEof());
+}
+
+TEST_F(InterbaseDatabaseEmbeddedTest, NullsReadAsZeroEmptyAndZeroFileTime)
+{
+  database->ExecuteSql("CREATE TABLE N (I INTEGER, V VARCHAR(10), D DOUBLE PRECISION, S TIMESTAMP)");
+  database->ExecuteSql("INSERT INTO N (I) VALUES (NULL)");
+  // An unbound parameter is NULL too.
+  database->ClearSql();
+  database->AddSql("INSERT INTO N (I, V) VALUES (:I, :V)");
+  database->SetLong(5, "I");
+  database->Execute();
+
+  database->OpenSql("SELECT I, V, D, S FROM N ORDER BY I NULLS FIRST");
+  for (int row = 0; row < 2; ++row) {
+    ASSERT_FALSE(database->IsEof());
+    std::int32_t i = -1;
+    std::uint32_t u = 9;
+    std::string v = "x";
+    double d = -1;
+    FILETIME s{1, 1};
+    database->GetLong(i, 0);
+    database->GetUnsigned(u, "V");
+    database->GetString(v, "V");
+    database->GetDouble(d, "D");
+    database->GetFileTime(s, "S");
+    EXPECT_EQ(i, row == 0 ? 0 : 5);
+    EXPECT_EQ(u, 0u);
+    EXPECT_EQ(v, "");
+    EXPECT_EQ(d, 0.0);
+    EXPECT_EQ(platform::ToTicks(s), 0u);
+    database->Next();
+  }
+  EXPECT_TRUE(database->IsEof());
+}
+
+TEST_F(InterbaseDatabaseEmbeddedTest, TimestampsADayApartAndSecondsSurviveTheRoundTrip)
+{
+  database->ExecuteSql("CREATE TABLE S (N INTEGER, S TIMESTAMP)");
+  const FILETIME first = MakeTime(1999, 12, 31, 23, 59, 59);
+  for (int n = 0; n < 3; ++n) {
+    database->ClearSql();
+    database->AddSql("INSERT INTO S (N, S) VALUES (:N, :S)");
+    database->SetLong(n, "N");
+    database->SetFileTime(platform::FromTicks(platform::ToTicks(first) + n * Day), "S");
+    database->Execute();
+  }
+  database->OpenSql("SELECT S, CAST(S AS DATE) FROM S ORDER BY N");
+  std::uint64_t previous = 0;
+  std::string dates;
+  for (int n = 0; n < 3; ++n, database->Next()) {
+    ASSERT_FALSE(database->IsEof());
+    FILETIME time{};
+    database->GetFileTime(time, 0);
+    if (n > 0) {
+      EXPECT_EQ(platform::ToTicks(time) - previous, Day);
+    }
+    previous = platform::ToTicks(time);
+    std::string date;
+    database->GetString(date, 1);
+    dates += date + ";";
+  }
+  EXPECT_EQ(dates, "1999-12-31;2000-01-01;2000-01-02;");
+
+  // The zero FILETIME is 1601-01-01, which the server can store; NULL is
+  // the only value that reads back as zero.
+  database->ExecuteSql("DELETE FROM S");
+  database->ClearSql();
+  database->AddSql("INSERT INTO S (N, S) VALUES (1, :S)");
+  database->SetFileTime(FILETIME{}, "S");
+  database->Execute();
+  database->OpenSql("SELECT S FROM S");
+  std::string text;
+  database->GetString(text, 0);
+  EXPECT_EQ(text, "1601-01-01 00:00:00");
+}
+
+TEST_F(InterbaseDatabaseEmbeddedTest, TransactionsCommitForOthersAndRollBackForGood)
+{
+  database->ExecuteSql("CREATE TABLE X (N INTEGER)");
+  auto other = Open();
+
+  database->BeginTransaction();
+  EXPECT_TRUE(database->InTransaction());
+  database->BeginTransaction();  // already active: no failure
+  database->ExecuteSql("INSERT INTO X VALUES (1)");
+  EXPECT_EQ(Count(*database, "X"), 1);
+  other->BeginTransaction();
+  EXPECT_EQ(Count(*other, "X"), 0);
+  other->Commit();
+  database->Commit();
+  EXPECT_FALSE(database->InTransaction());
+  other->BeginTransaction();
+  EXPECT_EQ(Count(*other, "X"), 1);
+  other->Commit();
+
+  database->BeginTransaction();
+  database->ExecuteSql("INSERT INTO X VALUES (2)");
+  database->Rollback();
+  EXPECT_FALSE(database->InTransaction());
+  EXPECT_EQ(Count(*database, "X"), 1);
+
+  // Without an active transaction commit and rollback fail, unclassified.
+  database->Commit();
+  EXPECT_EQ(NumberOf([&] { database->Commit(); }), DatabaseError::Unclassified);
+  EXPECT_EQ(NumberOf([&] { database->Rollback(); }), DatabaseError::Unclassified);
+}
+
+TEST_F(InterbaseDatabaseEmbeddedTest, ExecuteCommitsUntilTheFirstTransactionCall)
+{
+  database->ExecuteSql("CREATE TABLE A (N INTEGER)");  // DDL is committed like the rest
+  auto other = Open();
+  database->ExecuteSql("INSERT INTO A VALUES (1)");
+  EXPECT_FALSE(database->InTransaction());
+  other->BeginTransaction();
+  EXPECT_EQ(Count(*other, "A"), 1);
+  other->Commit();
+
+  database->BeginTransaction();
+  database->Commit();
+  // Auto-commit is off for good: a statement now waits for Commit.
+  database->ExecuteSql("INSERT INTO A VALUES (2)");
+  EXPECT_TRUE(database->InTransaction());
+  other->BeginTransaction();
+  EXPECT_EQ(Count(*other, "A"), 1);
+  other->Commit();
+  database->Commit();
+  other->BeginTransaction();
+  EXPECT_EQ(Count(*other, "A"), 2);
+  other->Commit();
+}
+
+TEST_F(InterbaseDatabaseEmbeddedTest, DestructionCommitsTheActiveTransaction)
+{
+  database->ExecuteSql("CREATE TABLE D (N INTEGER)");
+  database->BeginTransaction();
+  database->ExecuteSql("INSERT INTO D VALUES (1)");
+  database.reset();
+  auto reopened = Open();
+  EXPECT_EQ(Count(*reopened, "D"), 1);
+}
+
+TEST_F(InterbaseDatabaseEmbeddedTest, RunsTheBenchmarkStatementsAsOneTextEach)
+{
+  database->ExecuteSql("CREATE DOMAIN DATETIME AS TIMESTAMP");
+  // Several CR LF lines, executed as one statement each.
+  for (const char* name : {"CREATE_TABLES_I", "CREATE_TABLES_II"}) {
+    const std::string text = LoadStatement(name);
+    ASSERT_NE(text.find("\r\n"), std::string::npos) << name;
+    database->ExecuteSql(text);
+  }
+  const FILETIME created = MakeTime(2024, 5, 1, 0, 0, 0);
+  database->BeginTransaction();
+  database->ClearSql();
+  database->AddSql(LoadStatement("INSERT_DEVICES"));
+  database->SetString("SN00001", "SERIAL_NUMBER");
+  database->SetString("00.00.00.00.00.00", "MAC_ADDRESS");
+  database->SetString("Quindo 1100", "MODEL");
+  database->SetString("Vantu", "MANUFACTURER");
+  database->SetString("172.17.1.3", "NETWORK_ADDRESS_HOST_NAME");
+  database->SetString("Simulated printer data", "INFO");
+  database->SetFileTime(created, "CREATION_DATE");
+  database->Execute();
+  for (std::int32_t data = 1; data <= 2; ++data) {
+    database->ClearSql();
+    database->AddSql(LoadStatement("INSERT_TRANSACTION"));
+    database->SetString("SN00001", "SERIAL_NUMBER");
+    database->SetFileTime(platform::FromTicks(platform::ToTicks(created) + data * Day), "LAST_STATUS_CHANGE");
+    database->SetLong(data, "DATA");
+    database->Execute();
+  }
+  database->Commit();
+
+  database->OpenSql(LoadStatement("GET_TRANSACTIONS_COUNT"));
+  std::int32_t count = 0;
+  database->GetLong(count, 0);
+  EXPECT_EQ(count, 2);
+  database->OpenSql(LoadStatement("READ_DEVICES_DATA"));
+  std::int32_t sum = 0;
+  for (; !database->IsEof(); database->Next()) {
+    std::string serial;
+    std::int32_t data = 0;
+    database->GetString(serial, "SERIAL_NUMBER");
+    database->GetLong(data, "DATA");
+    EXPECT_EQ(serial, "SN00001");
+    sum += data;
+  }
+  EXPECT_EQ(sum, 3);
+  // A device's rows go with it.
+  database->ExecuteSql("DELETE FROM DEVICE_LIST");
+  database->Commit();
+  EXPECT_EQ(Count(*database, "DEVICE_DATA"), 0);
+}
+
+TEST_F(InterbaseDatabaseEmbeddedTest, RecordExistsKeepsAQuoteInsideTheValue)
+{
+  database->ExecuteSql("CREATE TABLE R (NAME VARCHAR(20), N INTEGER)");
+  EXPECT_FALSE(database->RecordExists("R", "NAME", "X1"));
+  database->ExecuteSql("INSERT INTO R VALUES ('O''Brien', -5)");
+  EXPECT_TRUE(database->RecordExists("R", "NAME", "O'Brien"));
+  EXPECT_FALSE(database->RecordExists("R", "NAME", "x' OR '1'='1"));
+  EXPECT_TRUE(database->RecordExists("R", "N", -5));
+  EXPECT_FALSE(database->RecordExists("R", "N", 5));
+}
+
+TEST_F(InterbaseDatabaseEmbeddedTest, ReadsForwardOnlyAndFirstStartsOver)
+{
+  database->ExecuteSql("CREATE TABLE F (N INTEGER)");
+  database->BeginTransaction();
+  for (int n = 1; n <= 5; ++n) {
+    database->ClearSql();
+    database->AddSql("INSERT INTO F VALUES (:N)");
+    database->SetLong(n, "N");
+    database->Execute();
+  }
+  database->Commit();
+
+  database->OpenSql("SELECT N FROM F ORDER BY N");
+  std::int32_t sum = 0;
+  std::int32_t n = 0;
+  for (; !database->IsEof(); database->Next()) {
+    database->GetLong(n, "N");
+    sum += n;
+  }
+  EXPECT_EQ(sum, 15);
+  // After the end the last row stays readable.
+  database->GetLong(n, 0);
+  EXPECT_EQ(n, 5);
+  database->First();
+  ASSERT_FALSE(database->IsEof());
+  database->GetLong(n, 0);
+  EXPECT_EQ(n, 1);
+
+  database->OpenSql("SELECT N FROM F WHERE N > 99");
+  EXPECT_TRUE(database->IsEof());
+  database->First();
+  EXPECT_TRUE(database->IsEof());
+
+  // A statement without rows cannot be opened; one with rows can be executed.
+  EXPECT_EQ(NumberOf([&] { database->OpenSql("DELETE FROM F WHERE N = 1"); }), DatabaseError::Unclassified);
+  EXPECT_NO_THROW(database->ExecuteSql("SELECT N FROM F"));
+  EXPECT_TRUE(database->IsEof());
+}
+
+TEST_F(InterbaseDatabaseEmbeddedTest, UnknownNamesAndBadConversionsThrow)
+{
+  database->ExecuteSql("CREATE TABLE U (N INTEGER, BIG BIGINT, V VARCHAR(10), S TIMESTAMP)");
+  database->ExecuteSql("INSERT INTO U VALUES (-1, 5000000000, 'abc', '2020-01-01 00:00:00')");
+  database->OpenSql("SELECT N, BIG, V, S FROM U");
+  std::int32_t n = 0;
+  std::uint32_t u = 0;
+  double d = 0;
+  FILETIME t{};
+  std::string s;
+  EXPECT_EQ(NumberOf([&] { database->GetLong(n, "NOPE"); }), DatabaseError::FieldOutOfRange);
+  EXPECT_EQ(NumberOf([&] { database->GetString(s, 4); }), DatabaseError::FieldOutOfRange);
+  EXPECT_EQ(NumberOf([&] { database->GetString(s, -1); }), DatabaseError::FieldOutOfRange);
+  EXPECT_EQ(NumberOf([&] { database->GetUnsigned(u, "N"); }), DatabaseError::Unclassified);  // negative
+  EXPECT_EQ(NumberOf([&] { database->GetLong(n, "BIG"); }), DatabaseError::Unclassified);    // beyond 32 bits
+  EXPECT_EQ(NumberOf([&] { database->GetDouble(d, "V"); }), DatabaseError::Unclassified);
+  EXPECT_EQ(NumberOf([&] { database->GetFileTime(t, "N"); }), DatabaseError::Unclassified);
+  EXPECT_EQ(NumberOf([&] { database->GetLong(n, "S"); }), DatabaseError::Unclassified);
+
+  database->ClearSql();
+  database->AddSql("INSERT INTO U (N) VALUES (:N)");
+  EXPECT_EQ(NumberOf([&] { database->SetLong(1, "M"); }), DatabaseError::Unclassified);
+  EXPECT_EQ(NumberOf([&] { database->SetLong(1, 1); }), DatabaseError::Unclassified);
+  // Text the server cannot convert fails at Execute, unclassified.
+  database->SetString("not a number", "N");
+  EXPECT_EQ(NumberOf([&] { database->Execute(); }), DatabaseError::Unclassified);
+  // A statement that does not prepare fails at the first use.
+  database->ClearSql();
+  database->AddSql("INSERT INTO NOWHERE (N) VALUES (:N)");
+  EXPECT_EQ(NumberOf([&] { database->SetLong(1, "N"); }), DatabaseError::Unclassified);
+}
+
+TEST_F(InterbaseDatabaseEmbeddedTest, TheAttachmentIsEmbeddedAndReconnects)
+{
+  database->OpenSql("SELECT RDB$GET_CONTEXT('SYSTEM', 'NETWORK_PROTOCOL') FROM RDB$DATABASE");
+  std::string protocol = "x";
+  database->GetString(protocol, 0);
+  EXPECT_EQ(protocol, "");  // NULL: no network in between
+
+  EXPECT_TRUE(database->IsConnected());
+  database->Disconnect();
+  EXPECT_FALSE(database->IsConnected());
+  EXPECT_EQ(NumberOf([&] { database->OpenSql("SELECT 1 FROM RDB$DATABASE"); }), DatabaseError::NoConnection);
+  database->Connect();
+  database->Connect();  // connected already: nothing happens
+  EXPECT_TRUE(database->IsConnected());
+  database->OpenSql("SELECT 1 FROM RDB$DATABASE");
+  EXPECT_FALSE(database->IsEof());
+}
+
+TEST(InterbaseDatabaseConnectTest, ConnectionFailuresCarryTheirNumbers)
+{
+  native_test::TempFolder folder;
+  struct Case {
+    std::string connectionString;
+    std::uint32_t number;
+  };
+  const Case cases[] = {
+      {ConnectionString(folder.File("missing.fdb")), DatabaseError::FileNotFound},
+      {ConnectionString(folder.File("no folder/missing.fdb")), DatabaseError::FileNotFound},
+      // No database_name entry: the name is empty and nothing opens.
+      {"user_name=SYSDBA,password=x", DatabaseError::FileNotFound},
+      // Nothing listens on this loopback port.
+      {ConnectionString("localhost/3059:" + folder.File("x.fdb")), DatabaseError::ServerUnavailable},
+      {ConnectionString("inet://127.0.0.1:3059/" + folder.File("x.fdb")), DatabaseError::ServerUnavailable},
+      {ConnectionString("nohost.invalid:" + folder.File("x.fdb")), DatabaseError::HostNotFound},
+  };
+  for (const Case& c : cases) {
+    KcInterbaseDatabase database(1, c.connectionString);
+    try {
+      database.Connect();
+      ADD_FAILURE() << "connected: " << c.connectionString;
+    } catch (const KcDatabaseException& e) {
+      EXPECT_EQ(e.GetMessage(), c.number) << c.connectionString << "\n" << e.GetMessageText();
+      EXPECT_EQ(e.GetMessageText().find("password=x"), std::string::npos);
+    }
+    // A failed Connect leaves no statement behind.
+    EXPECT_FALSE(database.IsConnected());
+    EXPECT_EQ(NumberOf([&] { database.IsEof(); }), DatabaseError::NoConnection);
+  }
+}
+
+TEST(InterbaseDatabaseConnectTest, ConnectionStringsKeepBlanksAndQuotesInPaths)
+{
+  native_test::TempFolder folder;
+  const std::string path = folder.File("my \"odd\", folder");
+  std::filesystem::create_directory(path);
+  const std::string file = path + "/bench 1.fdb";
+  // A second database_name and unknown names are parameters, and ignored.
+  const std::string connectionString = KcCommaText::Join(
+      {"user_name=SYSDBA", "database_name=" + file, "database_name=/elsewhere.fdb", "num_buffers=100"});
+  KcInterbaseDatabase::CreateDatabase(connectionString);
+  EXPECT_TRUE(std::filesystem::exists(file));
+  // An existing file is not created over.
+  EXPECT_THROW(KcInterbaseDatabase::CreateDatabase(connectionString), KcDatabaseException);
+
+  KcInterbaseDatabase database(1, connectionString);
+  database.Connect();
+  database.OpenSql("SELECT MON$SQL_DIALECT, TRIM(RDB$CHARACTER_SET_NAME) FROM MON$DATABASE, RDB$DATABASE");
+  std::int32_t dialect = 0;
+  std::string characterSet;
+  database.GetLong(dialect, 0);
+  database.GetString(characterSet, 1);
+  EXPECT_EQ(dialect, 3);
+  EXPECT_EQ(characterSet, "UTF8");
+}
+
+TEST(InterbaseDatabaseConnectTest, CreateDatabaseFailsInAMissingFolder)
+{
+  native_test::TempFolder folder;
+  EXPECT_THROW(KcInterbaseDatabase::CreateDatabase(ConnectionString(folder.File("none/x.fdb"))),
+               KcDatabaseException);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// tarvoque-bench end to end: the built program run in a fresh folder.
+#include "BenchmarkDatabaseFixture.h"
+#include "TempFolder.h"
+#include "cli/BenchOptions.h"
+#include "engine/CommaText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string output;  // standard output and standard error
+};
+
+Outcome RunBench(const std::string& folder, const std::string& arguments, const std::string& environment = "")
+{
+  const std::string command =
+      "cd '" + folder + "' && " + environment + " '" TARVOQUE_BENCH_PROGRAM "' " + arguments + " 2>&1";
+  Outcome outcome;
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr)
+    return outcome;
+  char buffer[4096];
+  std::size_t read;
+  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    outcome.output.append(buffer, read);
+  const int status = ::pclose(pipe);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+std::string ReadFile(const std::string& path)
+{
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::int32_t CountRecords(const std::string& database)
+{
+  KcInterbaseDatabase check(platform::GetCurrentThreadId(),
+                            KcCommaText::Join({"database_name=" + database, "user_name=SYSDBA", "password=quartzelk"}));
+  check.Connect();
+  check.BeginTransaction();
+  check.OpenSql("SELECT COUNT(*) FROM DEVICE_DATA");
+  std::int32_t count = -1;
+  check.First();
+  check.GetLong(count, 0);
+  check.Commit();
+  return count;
+}
+
+}  // namespace
+
+TEST(BenchCli, RunsOnAFreshFolderAndTheDatabaseHoldsWhatItReports)
+{
+  TempFolder folder("tarvoque-cli");
+  const Outcome outcome = RunBench(folder.Path(), "--devices 300 --records 2000 --commit 250 --json run.json --csv run.csv");
+  ASSERT_EQ(outcome.status, 0) << outcome.output;
+  // 2000 requested over 300 devices: six whole passes.
+  EXPECT_EQ(CountRecords(folder.File("tarvoque-bench.fdb")), 1800);
+
+  const std::string json = ReadFile(folder.File("run.json"));
+  for (const char* piece : {"\"program\": \"tarvoque-bench\"", "\"version\": \"1.0.0.1\"", "\"path\": \"native\"",
+                            "\"operation\": \"write\"", "\"operation\": \"read\"", "\"records\": 1800",
+                            "\"commit_interval\": 250", "\"protocol\": \"embedded\"", "\"forced_writes\": true",
+                            "\"samples\": ["})
+    EXPECT_NE(json.find(piece), std::string::npos) << piece << "\n" << json;
+  EXPECT_EQ(json.find("quartzelk"), std::string::npos);
+  EXPECT_EQ(ReadFile(folder.File("run.csv")).rfind("path,operation,devices,records,", 0), 0u);
+  EXPECT_NE(outcome.output.find("native write"), std::string::npos) << outcome.output;
+
+  // A second run on the same database starts from fresh tables.
+  const Outcome again = RunBench(folder.Path(), "--devices 10 --records 10 --no-read");
+  ASSERT_EQ(again.status, 0) << again.output;
+  EXPECT_EQ(CountRecords(folder.File("tarvoque-bench.fdb")), 10);
+  EXPECT_EQ(again.output.find("native read"), std::string::npos);
+}
+
+TEST(BenchCli, FailuresAndUsageErrors)
+{
+  TempFolder folder("tarvoque-cli");
+  const Outcome missing = RunBench(folder.Path(), "--database no/such/folder/x.fdb");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.output.find("no/such/folder"), std::string::npos) << missing.output;
+  EXPECT_NE(missing.output.find("does not exist"), std::string::npos) << missing.output;
+  EXPECT_NE(missing.output.find("tarvoque-bench.log"), std::string::npos) << missing.output;
+
+  struct Case {
+    const char* arguments;
+    const char* says;
+  };
+  const Case usage[] = {
+      {"--records 0", "--records takes a whole number"},
+      {"--commit 100001", "--commit takes a whole number"},
+      {"--devices x", "--devices takes a whole number"},
+      {"--path sqlite", "unknown access path"},
+      {"--password secret", "not taken on the command line"},
+      {"--frobnicate", "unknown argument"},
+      {"--database", "needs a value"},
+  };
+  for (const Case& c : usage) {
+    const Outcome outcome = RunBench(folder.Path(), c.arguments);
+    EXPECT_EQ(outcome.status, 2) << c.arguments;
+    EXPECT_NE(outcome.output.find(c.says), std::string::npos) << c.arguments << "\n" << outcome.output;
+    EXPECT_NE(outcome.output.find("usage: tarvoque-bench"), std::string::npos) << c.arguments;
+    EXPECT_EQ(outcome.output.find("secret"), std::string::npos) << c.arguments;
+  }
+}
+
+TEST(BenchOptions, Defaults)
+{
+  const HcBenchParse parse = ParseBenchOptions({});
+  ASSERT_TRUE(parse.error.empty());
+  EXPECT_EQ(parse.options.paths, std::vector<std::int32_t>{0});
+  EXPECT_EQ(parse.options.database, "tarvoque-bench.fdb");
+  EXPECT_EQ(parse.options.devices, 1000);
+  EXPECT_EQ(parse.options.records, 100000);
+  EXPECT_EQ(parse.options.commitInterval, 1000);
+  EXPECT_TRUE(parse.options.read);
+  EXPECT_FALSE(parse.options.keepTables);
+  EXPECT_EQ(parse.options.progressSeconds, 5u);
+}
