@@ -87,9 +87,7 @@ bool HcBenchRunner::Measure(HcDatabaseLogic& worker, platform::ThreadMessageQueu
 {
   const bool write = operation == Operation::Write;
   const char* name = write ? "write" : "read ";
-  HcDeviceList* devices = nullptr;
-  (void)devices;
-  HcRunStatistics stats;
+  HcRunStatistics& stats = stats_;
   stats.StartRun(target);
   HcBenchRun run;
   run.path = PathName(where.path);
@@ -111,8 +109,7 @@ bool HcBenchRunner::Measure(HcDatabaseLogic& worker, platform::ThreadMessageQueu
     const HcStatisticsUpdate result = stats.Update(worker.GetProcessedCount(), now);
     if (!result.active)
       return;
-    if (result.rateMeasured)
-      run.samples.push_back({now - runStart, stats.ProcessedRecords(), result.rate});
+    run.samples.push_back({now - runStart, stats.ProcessedRecords(), result.rate});
     const std::uint32_t runningMs = now - runStart;
     const std::uint32_t average =
         result.ended ? stats.AverageRecordsPerSecond()

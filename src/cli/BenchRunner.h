@@ -7,6 +7,7 @@
 #include "cli/BenchOptions.h"
 #include "cli/BenchResults.h"
 #include "engine/BenchmarkDatabase.h"
+#include "engine/RunStatistics.h"
 
 #include <atomic>
 #include <cstdio>
@@ -58,6 +59,9 @@ private:
   bool terminal_;
   const std::atomic<bool>* stopFlag_ = nullptr;
   bool stopForwarded_ = false;
+  // One for the whole invocation, as the window has one: a run's first
+  // interval is measured from the previous run's last update.
+  HcRunStatistics stats_;
   std::vector<HcBenchRun> runs_;
   std::string error_;
 };
