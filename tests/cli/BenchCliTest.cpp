@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -113,6 +116,54 @@ TEST(BenchCli, FailuresAndUsageErrors)
     EXPECT_NE(outcome.output.find("usage: tarvoque-bench"), std::string::npos) << c.arguments;
     EXPECT_EQ(outcome.output.find("secret"), std::string::npos) << c.arguments;
   }
+}
+
+TEST(BenchCli, AnInterruptStopsTheRunAndReportsWhatWasWritten)
+{
+  TempFolder folder("tarvoque-cli");
+  const std::string json = folder.File("run.json");
+  int progress[2];
+  ASSERT_EQ(::pipe(progress), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::chdir(folder.Path().c_str()) != 0)
+      ::_exit(99);
+    std::freopen("/dev/null", "w", stdout);
+    ::dup2(progress[1], STDERR_FILENO);
+    ::close(progress[0]);
+    ::execl(TARVOQUE_BENCH_PROGRAM, "tarvoque-bench", "--records", "2000000", "--progress", "1", "--json",
+            json.c_str(), static_cast<char*>(nullptr));
+    ::_exit(98);
+  }
+  ::close(progress[1]);
+  // Interrupt once the write run has shown progress with records in it.
+  std::string seen;
+  char buffer[512];
+  ssize_t got;
+  while (seen.find("write native") == std::string::npos && (got = ::read(progress[0], buffer, sizeof buffer)) > 0)
+    seen.append(buffer, static_cast<std::size_t>(got));
+  ASSERT_NE(seen.find("write native"), std::string::npos) << seen;
+  ::kill(child, SIGINT);
+  while (::read(progress[0], buffer, sizeof buffer) > 0) {
+  }
+  ::close(progress[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+
+  const std::string report = ReadFile(json);
+  EXPECT_NE(report.find("\"stopped\": true"), std::string::npos) << report;
+  // The run reports exactly the records it committed.
+  const std::size_t at = report.find("\"records\": ");
+  ASSERT_NE(at, std::string::npos);
+  const std::int32_t reported = std::stoi(report.substr(at + 11));
+  EXPECT_GT(reported, 0);
+  EXPECT_LT(reported, 2000000);
+  EXPECT_EQ(CountRecords(folder.File("tarvoque-bench.fdb")), reported);
+  // No read follows a stopped write.
+  EXPECT_EQ(report.find("\"operation\": \"read\""), std::string::npos);
 }
 
 TEST(BenchOptions, Defaults)
