@@ -5,6 +5,10 @@
 #ifdef TARVOQUE_HAVE_NATIVE
 #include "backends/native/InterbaseDatabase.h"
 #endif
+#ifdef TARVOQUE_HAVE_ADO
+#include "backends/ado/FirebirdClientConfig.h"
+#include "backends/ado/GenericAdoDatabase.h"
+#endif
 
 std::unique_ptr<HcBenchmarkDatabase> MakeBenchmarkDatabase(std::int32_t connectionType,
                                                            const std::string& connectionString)
@@ -13,6 +17,10 @@ std::unique_ptr<HcBenchmarkDatabase> MakeBenchmarkDatabase(std::int32_t connecti
 #ifdef TARVOQUE_HAVE_NATIVE
     case 0:
       return std::make_unique<HcGenericDatabase<KcInterbaseDatabase>>(connectionString);
+#endif
+#ifdef TARVOQUE_HAVE_ADO
+    case 1:
+      return std::make_unique<HcGenericDatabase<KcGenericAdoDatabase>>(connectionString);
 #endif
     default:
       (void)connectionString;
@@ -26,6 +34,20 @@ bool HasBackend(std::int32_t connectionType)
   if (connectionType == 0)
     return true;
 #endif
+#ifdef TARVOQUE_HAVE_ADO
+  if (connectionType == 1)
+    return true;
+#endif
   (void)connectionType;
   return false;
+}
+
+bool PrepareBackends(std::string& reason)
+{
+#ifdef TARVOQUE_HAVE_ADO
+  return KeepBareDataSourcesEmbedded(&reason);
+#else
+  (void)reason;
+  return true;
+#endif
 }

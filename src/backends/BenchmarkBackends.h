@@ -10,3 +10,9 @@ std::unique_ptr<HcBenchmarkDatabase> MakeBenchmarkDatabase(std::int32_t connecti
 
 // Whether MakeBenchmarkDatabase can build the access path.
 bool HasBackend(std::int32_t connectionType);
+
+// Process-wide set-up the backends need before any thread starts and before
+// the client library is first used (call it first thing in main). False, with
+// the reason, when a backend could not be prepared; the program may go on,
+// but that backend may then not keep bare database names embedded.
+bool PrepareBackends(std::string& reason);

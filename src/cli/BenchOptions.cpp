@@ -1,6 +1,8 @@
 #include "cli/BenchOptions.h"
 
 #include "backends/BenchmarkBackends.h"
+#include "engine/ConnectionText.h"
+#include "cli/GraphOutput.h"
 
 #include <charconv>
 
@@ -117,6 +119,11 @@ HcBenchParse ParseBenchOptions(const std::vector<std::string>& arguments)
     } else if (argument == "--data-source") {
       if (!value(options.dataSource))
         return result;
+      if (KcConnectionText::Parse(options.dataSource).Has("Password")) {
+        result.error = "passwords are not taken on the command line: leave Password out of --data-source and set "
+                       "ISC_PASSWORD or the credentials setting";
+        return result;
+      }
     } else if (argument == "--user") {
       if (!value(text))
         return result;
@@ -150,8 +157,10 @@ HcBenchParse ParseBenchOptions(const std::vector<std::string>& arguments)
     } else if (argument == "--graph") {
       if (!value(options.graphFile))
         return result;
-      result.error = "--graph is not available in this build yet";
-      return result;
+      if (!GraphFormatOf(options.graphFile)) {
+        result.error = "--graph takes a file name ending in .svg or .png, not '" + options.graphFile + "'";
+        return result;
+      }
     } else if (argument == "--password" || argument.rfind("--password=", 0) == 0) {
       result.error = "passwords are not taken on the command line: set ISC_PASSWORD or the credentials setting";
       return result;

@@ -6,6 +6,7 @@
 #include "cli/BenchRunner.h"
 #include "backends/BenchmarkBackends.h"
 #include "cli/BenchSetup.h"
+#include "cli/GraphOutput.h"
 #include "support/LogManager.h"
 
 #include <csignal>
@@ -50,6 +51,8 @@ bool WriteFile(const std::string& path, void (*writer)(std::ostream&, const std:
 int main(int argc, char** argv)
 {
   std::setlocale(LC_ALL, "");
+  std::string backendProblem;
+  const bool backendsReady = PrepareBackends(backendProblem);
   const HcBenchParse parse = ParseBenchOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parse.error.empty()) {
     std::fprintf(stderr, "tarvoque-bench: %s\n\n%s", parse.error.c_str(), BenchUsage);
@@ -63,6 +66,8 @@ int main(int argc, char** argv)
 
   GetLogManager().Init("tarvoque-bench.log", true, 1048576, false, true);
   const std::string logPath = GetLogManager().GetFilePath();
+  if (!backendsReady)
+    KC_LOG("tarvoque-bench", KcLogLevel::Warning, FormatString("Backend set-up: %s", backendProblem.c_str()));
 
   std::string error;
   std::vector<HcBenchTarget> targets;
@@ -98,6 +103,14 @@ int main(int argc, char** argv)
     failed = true;
   if (!options.jsonFile.empty() && !WriteFile(options.jsonFile, WriteJson, runner.Runs()))
     failed = true;
+  if (!options.graphFile.empty()) {
+    // Qt starts only here, after the measuring, and only for the picture.
+    std::string graphError;
+    if (!WriteGraph(options.graphFile, runner.Runs(), graphError)) {
+      std::fprintf(stderr, "tarvoque-bench: %s\n", graphError.c_str());
+      failed = true;
+    }
+  }
   if (failed)
     return 1;
   return runner.Stopped() ? 130 : 0;

@@ -1,0 +1,193 @@
+#include "backends/ado/SingletonAdoQuery.h"
+
+#include "engine/ConnectionText.h"
+#include "platform/firebird/NamedParameters.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace {
+
+std::string ErrorText(const QSqlError& error, const char* fallback)
+{
+  const std::string text = error.text().trimmed().toStdString();
+  return text.empty() ? std::string(fallback) : text;
+}
+
+}  // namespace
+
+void KcSingletonAdoQuery::Attach(const QSqlDatabase& database, const void* owner)
+{
+  std::lock_guard lock(attachMutex_);
+  CloseResult();
+  query_ = QSqlQuery(database);
+  query_.setForwardOnly(true);
+  if (owner_ != owner)
+    ClearText();
+  owner_ = owner;
+}
+
+void KcSingletonAdoQuery::Detach(const void* owner)
+{
+  std::lock_guard lock(attachMutex_);
+  if (owner_ != owner)
+    return;
+  CloseResult();
+  query_ = QSqlQuery();
+}
+
+void KcSingletonAdoQuery::Release(const void* owner)
+{
+  std::lock_guard lock(attachMutex_);
+  if (owner_ != owner)
+    return;
+  CloseResult();
+  query_ = QSqlQuery();
+  owner_ = nullptr;
+}
+
+bool KcSingletonAdoQuery::IsAttachedTo(const void* owner) const
+{
+  std::lock_guard lock(attachMutex_);
+  return owner_ == owner;
+}
+
+void KcSingletonAdoQuery::CloseResult()
+{
+  // Only a result set holds a cursor; the next prepare resets the rest.
+  if (resultOpen_ && query_.isActive())
+    query_.finish();
+  resultOpen_ = false;
+  eof_ = true;
+  columnNames_.clear();
+}
+
+void KcSingletonAdoQuery::ClearText()
+{
+  CloseResult();
+  text_.clear();
+  parsed_ = false;
+  parameterNames_.clear();
+  parameterValues_.clear();
+}
+
+void KcSingletonAdoQuery::AddLine(const std::string& text)
+{
+  CloseResult();
+  if (!text_.empty())
+    text_ += "\r\n";
+  text_ += text;
+  parsed_ = false;
+  parameterNames_.clear();
+  parameterValues_.clear();
+}
+
+void KcSingletonAdoQuery::Parse()
+{
+  if (parsed_)
+    return;
+  platform::firebird::NamedParameterText parsed = platform::firebird::ParseNamedParameters(text_);
+  preparedText_ = QString::fromStdString(parsed.text);
+  parameterNames_ = std::move(parsed.names);
+  parameterValues_.assign(parameterNames_.size(), QVariant());
+  parsed_ = true;
+}
+
+const std::vector<std::string>& KcSingletonAdoQuery::ParameterNames()
+{
+  Parse();
+  return parameterNames_;
+}
+
+bool KcSingletonAdoQuery::Bind(int position, const QVariant& value)
+{
+  Parse();
+  if (position < 0 || static_cast<std::size_t>(position) >= parameterValues_.size())
+    return false;
+  parameterValues_[position] = value;
+  return true;
+}
+
+bool KcSingletonAdoQuery::Bind(const std::string& name, const QVariant& value)
+{
+  Parse();
+  bool found = false;
+  for (std::size_t i = 0; i < parameterNames_.size(); ++i) {
+    if (KcConnectionText::SameName(parameterNames_[i], name)) {
+      parameterValues_[i] = value;
+      found = true;
+    }
+  }
+  return found;
+}
+
+void KcSingletonAdoQuery::Run(bool withRows)
+{
+  CloseResult();
+  Parse();
+  if (query_.driver() == nullptr || !query_.driver()->isOpen())
+    throw KcAdoError{"The shared statement is not attached to an open connection."};
+  if (preparedText_.trimmed().isEmpty())
+    throw KcAdoError{"The statement text is empty."};
+  if (!query_.prepare(preparedText_))
+    throw KcAdoError{ErrorText(query_.lastError(), "The statement could not be prepared.")};
+  for (std::size_t i = 0; i < parameterValues_.size(); ++i)
+    query_.bindValue(static_cast<int>(i), parameterValues_[i]);
+  if (!query_.exec())
+    throw KcAdoError{ErrorText(query_.lastError(), "The statement could not be executed.")};
+  if (!withRows)
+    return;
+  resultOpen_ = true;
+  if (query_.isSelect()) {
+    const QSqlRecord record = query_.record();
+    columnNames_.reserve(record.count());
+    for (int i = 0; i < record.count(); ++i)
+      columnNames_.push_back(record.fieldName(i).toStdString());
+  }
+  eof_ = !query_.next();
+  if (eof_ && query_.lastError().type() != QSqlError::NoError)
+    throw KcAdoError{ErrorText(query_.lastError(), "The first row could not be fetched.")};
+}
+
+void KcSingletonAdoQuery::Execute()
+{
+  Run(false);
+}
+
+void KcSingletonAdoQuery::Open()
+{
+  Run(true);
+}
+
+void KcSingletonAdoQuery::Next()
+{
+  if (!resultOpen_)
+    throw KcAdoError{"The result set is not open."};
+  if (eof_)
+    return;
+  eof_ = !query_.next();
+  if (eof_ && query_.lastError().type() != QSqlError::NoError)
+    throw KcAdoError{ErrorText(query_.lastError(), "The next row could not be fetched.")};
+}
+
+bool KcSingletonAdoQuery::Field(int position, QVariant& value) const
+{
+  if (IsEof() || position < 0 || static_cast<std::size_t>(position) >= columnNames_.size())
+    return false;
+  value = query_.value(position);
+  return true;
+}
+
+bool KcSingletonAdoQuery::Field(const std::string& name, QVariant& value) const
+{
+  if (IsEof())
+    return false;
+  for (std::size_t i = 0; i < columnNames_.size(); ++i) {
+    if (KcConnectionText::SameName(columnNames_[i], name)) {
+      value = query_.value(static_cast<int>(i));
+      return true;
+    }
+  }
+  return false;
+}

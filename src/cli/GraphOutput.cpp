@@ -1,0 +1,182 @@
+#include "cli/GraphOutput.h"
+
+#include "cli/BenchOptions.h"
+#include "plot/Plot.h"
+#include "plot/qt/PerformanceGraph.h"
+#include "plot/qt/QtPlotCanvas.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgGenerator>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+namespace {
+
+constexpr int GraphWidth = HcPerformanceGraph::GraphWidth;
+constexpr int GraphFileWidth = HcPerformanceGraph::PictureWidth;
+constexpr int GraphFileHeight = HcPerformanceGraph::PictureHeight;
+
+// A Qt application for as long as the drawing takes, on the offscreen
+// platform so that no display is needed; an existing one is used as it is.
+class HcOffscreenApplication {
+public:
+  HcOffscreenApplication()
+  {
+    if (QCoreApplication::instance() == nullptr)
+      application_ = std::make_unique<QGuiApplication>(argc_, argv_);
+  }
+
+private:
+  char name_[16] = "tarvoque-bench";
+  char option_[10] = "-platform";
+  char platform_[10] = "offscreen";
+  char* argv_[4] = {name_, option_, platform_, nullptr};
+  int argc_ = 3;
+  std::unique_ptr<QGuiApplication> application_;
+};
+
+std::int32_t PathNumber(const std::string& name)
+{
+  for (std::int32_t path = 0; path < 3; ++path)
+    if (name == PathName(path))
+      return path;
+  return -1;
+}
+
+// Feeds the runs into the plot as the desktop's statistics update feeds the
+// open graph: a curve when a run starts, then for every sample the rate
+// range, the point and the path's style, in this order (the point recolours
+// the curve by its index, the style then puts the path's colour back).
+void Replay(TPlot& plot, const std::vector<HcBenchRun>& runs)
+{
+  HcGraphRanges ranges;
+  HcPerformanceGraph graph(plot, ranges);
+  graph.Reset();
+  for (const HcBenchRun& run : runs) {
+    const std::int32_t path = PathNumber(run.path);
+    graph.StartCurve(run.records);
+    graph.ApplyCurveStyle(path);
+    for (const HcBenchSample& sample : run.samples) {
+      graph.ExtendRateRange(sample.rate);
+      graph.AddPoint(sample.records, sample.rate);
+      graph.ApplyCurveStyle(path);
+    }
+  }
+}
+
+// The graph on the left, the legend strip on the right. The frame, scale
+// and labels are drawn first, then each curve on a canvas of its own, so
+// that curves of one style stay separate figures (one path each in SVG).
+void Render(TPlot& plot, QPainter& painter, int width, int height)
+{
+  painter.fillRect(0, 0, width, height, Qt::white);
+  if (plot.GetAutoScale() && !plot.IsZoomed())
+    plot.CalcScale();
+
+  TPlot page;
+  page.SetTitle(plot.GetTitle());
+  page.SetXLabel(plot.GetXLabel());
+  page.SetYLabel(plot.GetYLabel());
+  page.SetGrid(plot.GetGrid());
+  page.SetXFrom(plot.GetXFrom());
+  page.SetXTo(plot.GetXTo());
+  page.SetYFrom(plot.GetYFrom());
+  page.SetYTo(plot.GetYTo());
+  page.SetAutoScale(false);
+  {
+    TQtPlotCanvas canvas(painter);
+    page.SetTextRoom(canvas);
+    page.SetExtensions(0, 0, GraphWidth, height, TPlotLayout::Page);
+    page.Show(canvas, true);
+  }
+
+  page.SetGrid(false);
+  const TDataCurveList& curves = plot.CurrentData();
+  for (int i = 0; i < curves.Count(); ++i) {
+    const TDataPointList& curve = curves.Curve(i);
+    if (curve.IsEmpty())
+      continue;
+    page.DeleteAllCurves();
+    page.SetAutoScale(false);
+    page.SetColor(curve.GetColor());
+    page.SetStyle(curve.GetLineStyle());
+    page.SetPlotSymbol(curve.GetPlotSymbol());
+    for (const TDataPoint& point : curve.Points())
+      page.AddData(nullptr, point.GetX(), point.GetY());
+    TQtPlotCanvas canvas(painter);
+    page.Show(canvas, true);
+  }
+
+  HcPerformanceGraph::DrawLegend(painter, QRect(GraphWidth, 0, width - GraphWidth, height));
+}
+
+}  // namespace
+
+std::optional<HcGraphFormat> GraphFormatOf(const std::string& fileName)
+{
+  const std::size_t dot = fileName.rfind('.');
+  const std::size_t slash = fileName.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot + 1 == fileName.size() ||
+      dot == 0 || fileName[dot - 1] == '/')
+    return std::nullopt;
+  std::string extension = fileName.substr(dot + 1);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == "svg")
+    return HcGraphFormat::Svg;
+  if (extension == "png")
+    return HcGraphFormat::Png;
+  return std::nullopt;
+}
+
+bool WriteGraph(const std::string& fileName, const std::vector<HcBenchRun>& runs, std::string& error)
+{
+  const std::optional<HcGraphFormat> format = GraphFormatOf(fileName);
+  if (!format) {
+    error = "the graph file " + fileName + " must end in .svg or .png";
+    return false;
+  }
+  HcOffscreenApplication application;
+  TPlot plot;
+  Replay(plot, runs);
+  const QString name = QString::fromStdString(fileName);
+
+  if (*format == HcGraphFormat::Png) {
+    QImage image(GraphFileWidth, GraphFileHeight, QImage::Format_RGB32);
+    {
+      QPainter painter(&image);
+      Render(plot, painter, GraphFileWidth, GraphFileHeight);
+    }
+    if (!image.save(name, "PNG")) {
+      error = "cannot write the graph file " + fileName;
+      return false;
+    }
+    return true;
+  }
+
+  QFile file(name);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    error = "cannot write the graph file " + fileName + ": " + file.errorString().toStdString();
+    return false;
+  }
+  {
+    QSvgGenerator generator;
+    generator.setOutputDevice(&file);
+    generator.setSize(QSize(GraphFileWidth, GraphFileHeight));
+    generator.setViewBox(QRect(0, 0, GraphFileWidth, GraphFileHeight));
+    generator.setTitle(QString::fromLatin1(HcPerformanceGraph::Title));
+    QPainter painter(&generator);
+    Render(plot, painter, GraphFileWidth, GraphFileHeight);
+  }
+  file.close();
+  if (file.error() != QFileDevice::NoError) {
+    error = "cannot write the graph file " + fileName + ": " + file.errorString().toStdString();
+    return false;
+  }
+  return true;
+}
