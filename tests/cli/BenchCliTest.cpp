@@ -87,6 +87,25 @@ TEST(BenchCli, RunsOnAFreshFolderAndTheDatabaseHoldsWhatItReports)
   EXPECT_EQ(again.output.find("native read"), std::string::npos);
 }
 
+TEST(BenchCli, TheAdoPathRunsOnTheSameDatabase)
+{
+  TempFolder folder("tarvoque-cli");
+  const Outcome outcome = RunBench(folder.Path(), "--path native,ado --devices 100 --records 1000 --json run.json");
+  ASSERT_EQ(outcome.status, 0) << outcome.output;
+  // The ADO run recreated the tables after the native one.
+  EXPECT_EQ(CountRecords(folder.File("tarvoque-bench.fdb")), 1000);
+  const std::string json = ReadFile(folder.File("run.json"));
+  EXPECT_NE(json.find("\"path\": \"ado\", \"operation\": \"read\", \"devices\": 100, \"records\": 1000"),
+            std::string::npos)
+      << json;
+
+  // A data source of its own, without a password: the password is added from the setting.
+  const Outcome given = RunBench(folder.Path(), "--path ado --devices 10 --records 10 --no-read --data-source "
+                                                "'Provider=Tarvoque.Firebird;Data Source=other.fdb'");
+  ASSERT_EQ(given.status, 0) << given.output;
+  EXPECT_EQ(CountRecords(folder.File("other.fdb")), 10);
+}
+
 TEST(BenchCli, FailuresAndUsageErrors)
 {
   TempFolder folder("tarvoque-cli");
@@ -106,6 +125,7 @@ TEST(BenchCli, FailuresAndUsageErrors)
       {"--devices x", "--devices takes a whole number"},
       {"--path sqlite", "unknown access path"},
       {"--password secret", "not taken on the command line"},
+      {"--path ado --data-source 'Provider=Tarvoque.Firebird;Password=secret'", "not taken on the command line"},
       {"--frobnicate", "unknown argument"},
       {"--database", "needs a value"},
   };
