@@ -70,8 +70,9 @@ void Replay(TPlot& plot, const std::vector<HcBenchRun>& runs)
 }
 
 // The graph on the left, the legend strip on the right. The frame, scale
-// and labels are drawn first, then each curve on a canvas of its own, so
-// that curves of one style stay separate figures (one path each in SVG).
+// and labels are drawn first, then each curve on a canvas of its own, its
+// whole line before its symbols: so a curve's line is one figure (one path
+// in SVG) even where curves share a style or symbols are filled figures.
 void Render(TPlot& plot, QPainter& painter, int width, int height)
 {
   painter.fillRect(0, 0, width, height, Qt::white);
@@ -101,15 +102,20 @@ void Render(TPlot& plot, QPainter& painter, int width, int height)
     const TDataPointList& curve = curves.Curve(i);
     if (curve.IsEmpty())
       continue;
-    page.DeleteAllCurves();
-    page.SetAutoScale(false);
-    page.SetColor(curve.GetColor());
-    page.SetStyle(curve.GetLineStyle());
-    page.SetPlotSymbol(curve.GetPlotSymbol());
-    for (const TDataPoint& point : curve.Points())
-      page.AddData(nullptr, point.GetX(), point.GetY());
     TQtPlotCanvas canvas(painter);
-    page.Show(canvas, true);
+    const auto pass = [&](TLineStyle lineStyle, TPlotSymbol symbol) {
+      page.DeleteAllCurves();
+      page.SetAutoScale(false);
+      page.SetColor(curve.GetColor());
+      page.SetStyle(lineStyle);
+      page.SetPlotSymbol(symbol);
+      for (const TDataPoint& point : curve.Points())
+        page.AddData(nullptr, point.GetX(), point.GetY());
+      page.Show(canvas, true);
+    };
+    pass(curve.GetLineStyle(), psNoSym);
+    if (curve.GetPlotSymbol() != psNoSym)
+      pass(lsNoLine, curve.GetPlotSymbol());
   }
 
   HcPerformanceGraph::DrawLegend(painter, QRect(GraphWidth, 0, width - GraphWidth, height));

@@ -1,7 +1,7 @@
 // The credentials setting: the user name and password the programs put into
 // the connection parameters they compose. Kept in ../Config/Credentials.xml
-// beside the program (mode 0600); the defaults are the server's stock ones.
-// Main thread.
+// beside the program, readable by its owner only (0600) because it holds a
+// password; the defaults are the server's stock ones. Main thread.
 #pragma once
 
 #include <string>
@@ -11,5 +11,16 @@ struct HcCredentials {
   std::string Password = "quartzelk";
 };
 
-// The stored credentials, or the defaults when the file is missing or unreadable.
+// "../Config/Credentials.xml" resolved against the program's folder.
+std::string CredentialsFilePath();
+
+// The stored credentials, or the defaults when the file is missing or cannot
+// be read whole; a file that exists but cannot be read is logged (WARNING,
+// category "CONFIG"). Never throws.
 HcCredentials LoadCredentials();
+HcCredentials LoadCredentials(const std::string& path);
+
+// Writes the credentials file (created 0600). False, with a WARNING record,
+// when it cannot be written. Never throws.
+bool SaveCredentials(const HcCredentials& credentials);
+bool SaveCredentials(const HcCredentials& credentials, const std::string& path);

@@ -1,0 +1,37 @@
+#include "app/Application.h"
+
+#include "support/Exception.h"
+#include "support/LogManager.h"
+
+#include <QMessageBox>
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    ShowException(std::current_exception());
+    return false;
+  }
+}
+
+std::string TApplication::DescribeException(std::exception_ptr failure)
+{
+  try {
+    std::rethrow_exception(failure);
+  } catch (const KcException& exception) {
+    return exception.GetMessageText();
+  } catch (const std::exception& exception) {
+    return exception.what();
+  } catch (...) {
+    // Not of a known kind: shown with an empty message.
+    return std::string();
+  }
+}
+
+void TApplication::ShowException(std::exception_ptr failure)
+{
+  const std::string text = DescribeException(failure);
+  KC_LOG("Exception!", KcLogLevel::Critical, text);
+  QMessageBox::critical(nullptr, QStringLiteral("tarvoque"), QString::fromStdString(text));
+}

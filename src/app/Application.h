@@ -1,0 +1,20 @@
+// TApplication: the program's application object. An exception that escapes
+// an event handler is shown to the operator in a message box and the event
+// loop goes on, instead of ending the program. Main thread only.
+#pragma once
+
+#include <QApplication>
+
+#include <exception>
+#include <string>
+
+class TApplication : public QApplication {
+public:
+  TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+  bool notify(QObject* receiver, QEvent* event) override;
+
+  // The text shown for an exception caught at the top of the program.
+  static std::string DescribeException(std::exception_ptr failure);
+  static void ShowException(std::exception_ptr failure);
+};

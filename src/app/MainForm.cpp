@@ -1,0 +1,703 @@
+#include "app/MainForm.h"
+
+#include "app/NativeParameters.h"
+#include "app/OperatorPrompts.h"
+#include "app/Repository.h"
+#include "app/ToolBarIcons.h"
+#include "engine/DatabaseLogic.h"
+#include "platform/Clock.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+TForm1* Form1 = nullptr;
+
+const char* const TForm1::IdleStatusText = "Ready. Warnings of the log show here.";
+
+namespace {
+
+const char* const Category = "Main window";
+
+const QEvent::Type WorkerEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type LogEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// A notification of the worker, carried to the UI thread.
+class TWorkerEvent : public QEvent {
+public:
+  TWorkerEvent(std::uint32_t message, WPARAM wParam, LPARAM lParam)
+      : QEvent(WorkerEventType), Message(message), WParam(wParam), LParam(lParam)
+  {
+  }
+  const std::uint32_t Message;
+  const WPARAM WParam;
+  const LPARAM LParam;
+};
+
+// A log record of level WARNING or above, for the status panel.
+class TLogEvent : public QEvent {
+public:
+  explicit TLogEvent(QString text) : QEvent(LogEventType), Text(std::move(text)) {}
+  const QString Text;
+};
+
+struct TAccessPathTexts {
+  const char* panel;
+  const char* caption;
+};
+
+const TAccessPathTexts AccessPathTexts[] = {
+    {"Database file", "Performance Benchmark for Firebird/Vulcan. Interbase API Connection"},
+    {"DataSource", "Performance Benchmark for Firebird/Vulcan. ADO Ole Db Connection"},
+    {"DataSource", "Performance Benchmark for Firebird/Vulcan. Pure Ole Db Connection"},
+};
+
+const QString NotConnected = QStringLiteral("Not connected: press \"Connect!\" first; nothing was sent.");
+
+QFont ConsoleFont(bool bold)
+{
+  // Qt substitutes the platform's sans-serif face where Verdana is missing.
+  QFont font(QStringLiteral("Verdana"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(16);
+  font.setBold(bold);
+  return font;
+}
+
+QLabel* MakeValuePanel(const char* name, QWidget* parent)
+{
+  auto* panel = new QLabel(QStringLiteral("0"), parent);
+  panel->setObjectName(QString::fromLatin1(name));
+  panel->setFont(ConsoleFont(false));
+  panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  panel->setAutoFillBackground(true);
+  panel->setStyleSheet(QStringLiteral("QLabel { background-color: black; color: lime; padding: 2px 6px; }"));
+  panel->setMinimumWidth(150);
+  panel->setFixedHeight(28);
+  return panel;
+}
+
+QSpinBox* MakeSpinEdit(const char* name, int minimum, int maximum, int value, QWidget* parent)
+{
+  auto* spin = new QSpinBox(parent);
+  spin->setObjectName(QString::fromLatin1(name));
+  spin->setRange(minimum, maximum);
+  spin->setValue(value);
+  spin->setMinimumWidth(150);
+  return spin;
+}
+
+}  // namespace
+
+TForm1::TForm1(TRepository& repository, HiOperatorPrompts* prompts, QWidget* parent,
+               const std::string& logFile)
+    : QMainWindow(parent), repository_(repository), prompts_(prompts)
+{
+  if (prompts_ == nullptr) {
+    ownPrompts_ = std::make_unique<TQtOperatorPrompts>(this);
+    prompts_ = ownPrompts_.get();
+  }
+  // The caption of the form description; TabControl1Change replaces it.
+  setWindowTitle(QStringLiteral("DB Record generator for Quillmoor 2.0"));
+  BuildWindow();
+
+  GetLogManager().Init(logFile, true, 1048576, false, true);
+  GetLogManager().AddObserver(this);
+  observing_ = true;
+
+  CSpinEditNumberOfDevicesChange();
+  Devices.clear();
+  TabControl1Change();
+  ShowEmbeddedState();
+
+  Timer1->start();
+}
+
+TForm1::~TForm1()
+{
+  if (observing_)
+    GetLogManager().RemoveObserver(this);
+  Shutdown();
+}
+
+QAction* TForm1::MakeAction(const char* name, const QString& caption, bool checkable)
+{
+  auto* action = new QAction(caption, this);
+  action->setObjectName(QString::fromLatin1(name));
+  action->setCheckable(checkable);
+  return action;
+}
+
+void TForm1::BindButton(QPushButton* button, QAction* action)
+{
+  connect(button, &QPushButton::clicked, action, &QAction::trigger);
+  connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+  button->setEnabled(action->isEnabled());
+}
+
+void TForm1::BuildWindow()
+{
+  setFont(ConsoleFont(true));
+
+  AutoCommit = MakeAction("AutoCommit", QStringLiteral("AutoCommit"), false);
+  RunGraphix = MakeAction("RunGraphix", QStringLiteral("RunGraphix"), true);
+  CopyToClipboard = MakeAction("CopyToClipboard", QString(), false);
+  Print = MakeAction("Print", QStringLiteral("Print"), false);
+  CreateDevices = MakeAction("CreateDevices", QStringLiteral("CreateDevices"), false);
+  CreateTables = MakeAction("CreateTables", QStringLiteral("CreateTables"), false);
+  DropTables = MakeAction("DropTables", QStringLiteral("DropTables"), false);
+  ReadRecords = MakeAction("ReadRecords", QStringLiteral("ReadRecords"), false);
+  WriteRecords = MakeAction("WriteRecords", QStringLiteral("WriteRecords"), true);
+  RunGraphix->setIcon(MakeGraphIcon());
+  RunGraphix->setToolTip(QStringLiteral("Performance graph"));
+  CopyToClipboard->setIcon(MakeClipboardIcon());
+  CopyToClipboard->setToolTip(QStringLiteral("Copy the graph to the clipboard"));
+  Print->setIcon(MakePrinterIcon());
+  Print->setToolTip(QStringLiteral("Print the graph"));
+
+  connect(CreateDevices, &QAction::triggered, this, [this] { CreateDevicesExecute(); });
+  connect(CreateTables, &QAction::triggered, this, [this] { CreateTablesExecute(); });
+  connect(DropTables, &QAction::triggered, this, [this] { DropTablesExecute(); });
+  connect(ReadRecords, &QAction::triggered, this, [this] { ReadRecordsExecute(); });
+  connect(WriteRecords, &QAction::triggered, this, [this] { WriteRecordsExecute(); });
+  // The graph sheet is not built yet: RunGraphix only flips its checked
+  // state, and with no graph open, copy and print have nothing to do.
+
+  ToolBar1 = new QToolBar(QStringLiteral("ToolBar1"), this);
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  ToolBar1->setMovable(false);
+  ToolBar1->setFloatable(false);
+  ToolBar1->setIconSize(QSize(96, 96));
+  ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  ToolBar1->setFixedHeight(105);
+  ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+  ToolBar1->addAction(RunGraphix);
+  ToolBar1->addSeparator();
+  ToolBar1->addAction(CopyToClipboard);
+  ToolBar1->addSeparator();
+  ToolBar1->addAction(Print);
+  addToolBar(Qt::TopToolBarArea, ToolBar1);
+  setContextMenuPolicy(Qt::NoContextMenu);
+
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(8, 6, 8, 6);
+  column->setSpacing(6);
+
+  // Access path: the data-source group sits inside the tab control, whose
+  // tabs are at the bottom.
+  auto* tabFrame = new QFrame(central);
+  tabFrame->setFrameShape(QFrame::StyledPanel);
+  auto* tabColumn = new QVBoxLayout(tabFrame);
+  tabColumn->setContentsMargins(6, 6, 6, 0);
+  tabColumn->setSpacing(2);
+  auto* dataSourceGroup = new QGroupBox(QStringLiteral("Data Source Control"), tabFrame);
+  auto* dataSourceRow = new QHBoxLayout(dataSourceGroup);
+  DataSourcePanel = new QLabel(QStringLiteral("Database file"), dataSourceGroup);
+  DataSourcePanel->setObjectName(QStringLiteral("DataSourcePanel"));
+  DataSourcePanel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  DataSourcePanel->setFrameShape(QFrame::Panel);
+  DataSourcePanel->setFrameShadow(QFrame::Sunken);
+  DataSourcePanel->setMinimumWidth(150);
+  DataSourcePanel->setFixedHeight(30);
+  BtnSetDataSource = new QPushButton(QStringLiteral("..."), dataSourceGroup);
+  BtnSetDataSource->setObjectName(QStringLiteral("BtnSetDataSource"));
+  BtnSetDataSource->setFixedWidth(44);
+  CheckEmbedded = new QCheckBox(QStringLiteral("Embedded engine"), dataSourceGroup);
+  CheckEmbedded->setObjectName(QStringLiteral("CheckEmbedded"));
+  CheckEmbedded->setToolTip(
+      QStringLiteral("Open the database file in this process instead of through the local server"));
+  BtnConnect = new QPushButton(QStringLiteral("Connect!"), dataSourceGroup);
+  BtnConnect->setObjectName(QStringLiteral("BtnConnect"));
+  dataSourceRow->addWidget(DataSourcePanel, 1);
+  dataSourceRow->addWidget(BtnSetDataSource);
+  dataSourceRow->addWidget(CheckEmbedded);
+  dataSourceRow->addWidget(BtnConnect);
+  tabColumn->addWidget(dataSourceGroup);
+  TabControl1 = new QTabBar(tabFrame);
+  TabControl1->setObjectName(QStringLiteral("TabControl1"));
+  TabControl1->setShape(QTabBar::RoundedSouth);
+  TabControl1->setDrawBase(false);
+  TabControl1->setExpanding(false);
+  TabControl1->addTab(QStringLiteral("Native"));
+  TabControl1->addTab(QStringLiteral("ADO "));
+  TabControl1->addTab(QStringLiteral("OLE DB"));
+  TabControl1->setCurrentIndex(0);
+  tabColumn->addWidget(TabControl1);
+  column->addWidget(tabFrame);
+
+  auto* dataGroup = new QGroupBox(QStringLiteral("Data Control"), central);
+  auto* dataGrid = new QGridLayout(dataGroup);
+  CSpinEditNumberOfDevices = MakeSpinEdit("CSpinEditNumberOfDevices", 1, 100000, 1000, dataGroup);
+  CSpinEditNumberOfTransactions =
+      MakeSpinEdit("CSpinEditNumberOfTransactions", 1, 2100000000, 1000, dataGroup);
+  dataGrid->addWidget(new QLabel(QStringLiteral("#of devices"), dataGroup), 0, 0);
+  dataGrid->addWidget(CSpinEditNumberOfDevices, 0, 1);
+  dataGrid->addWidget(new QLabel(QStringLiteral("# of records"), dataGroup), 0, 2);
+  dataGrid->addWidget(CSpinEditNumberOfTransactions, 0, 3);
+  BtnCreateDevices = new QPushButton(CreateDevices->text(), dataGroup);
+  BtnCreateTables = new QPushButton(CreateTables->text(), dataGroup);
+  BtnDropTables = new QPushButton(DropTables->text(), dataGroup);
+  BindButton(BtnCreateDevices, CreateDevices);
+  BindButton(BtnCreateTables, CreateTables);
+  BindButton(BtnDropTables, DropTables);
+  auto* dataButtons = new QHBoxLayout;
+  dataButtons->addWidget(BtnCreateDevices);
+  dataButtons->addWidget(BtnCreateTables);
+  dataButtons->addWidget(BtnDropTables);
+  dataGrid->addLayout(dataButtons, 1, 0, 1, 4);
+  dataGrid->setColumnStretch(1, 1);
+  dataGrid->setColumnStretch(3, 1);
+  column->addWidget(dataGroup);
+
+  CGaugeProgress = new QProgressBar(central);
+  CGaugeProgress->setObjectName(QStringLiteral("CGaugeProgress"));
+  CGaugeProgress->setRange(0, 100);
+  CGaugeProgress->setValue(0);
+  CGaugeProgress->setFixedHeight(33);
+  CGaugeProgress->setAlignment(Qt::AlignCenter);
+  CGaugeProgress->setStyleSheet(
+      QStringLiteral("QProgressBar { background-color: black; color: white; border: 1px solid gray; }"
+                     "QProgressBar::chunk { background-color: lime; }"));
+  column->addWidget(CGaugeProgress);
+
+  auto* actionGroup = new QGroupBox(QStringLiteral("Action Control"), central);
+  auto* actionRow = new QHBoxLayout(actionGroup);
+  TransactionInput = MakeSpinEdit("TransactionInput", 1, 100000, 1000, actionGroup);
+  BtnWrite = new QPushButton(QStringLiteral("Write records"), actionGroup);
+  BtnWrite->setObjectName(QStringLiteral("BtnWrite"));
+  BtnRead = new QPushButton(ReadRecords->text(), actionGroup);
+  BtnRead->setObjectName(QStringLiteral("BtnRead"));
+  BindButton(BtnWrite, WriteRecords);
+  BindButton(BtnRead, ReadRecords);
+  actionRow->addWidget(new QLabel(QStringLiteral("Commit after x "), actionGroup));
+  actionRow->addWidget(TransactionInput, 1);
+  actionRow->addWidget(BtnWrite);
+  actionRow->addWidget(BtnRead);
+  column->addWidget(actionGroup);
+
+  auto* performanceGroup = new QGroupBox(QStringLiteral("Performance Data"), central);
+  auto* performanceGrid = new QGridLayout(performanceGroup);
+  performanceGrid->setHorizontalSpacing(10);
+  PanelMaxTransactionsPerSecond = MakeValuePanel("PanelMaxTransactionsPerSecond", performanceGroup);
+  PanelTransactions = MakeValuePanel("PanelTransactions", performanceGroup);
+  PanelAverageTransactionsPerSecond = MakeValuePanel("PanelAverageTransactionsPerSecond", performanceGroup);
+  PanelTransactionsPerSecond = MakeValuePanel("PanelTransactionsPerSecond", performanceGroup);
+  PanelRunningSince = MakeValuePanel("PanelRunningSince", performanceGroup);
+  PanelTimeElapsed = MakeValuePanel("PanelTimeElapsed", performanceGroup);
+  const struct {
+    const char* label;
+    QLabel* panel;
+  } figures[] = {
+      {"Max records/s", PanelMaxTransactionsPerSecond},
+      {"Records processed", PanelTransactions},
+      {"Average records/s", PanelAverageTransactionsPerSecond},
+      {"Record/s", PanelTransactionsPerSecond},
+      {"Time running", PanelRunningSince},
+      {"Processing Time", PanelTimeElapsed},
+  };
+  int row = 0;
+  for (const auto& figure : figures) {
+    performanceGrid->addWidget(new QLabel(QString::fromLatin1(figure.label), performanceGroup), row, 0);
+    performanceGrid->addWidget(figure.panel, row, 1);
+    ++row;
+  }
+  performanceGrid->setColumnStretch(1, 1);
+  column->addWidget(performanceGroup);
+  column->addStretch(1);
+  setCentralWidget(central);
+
+  StatusPanel = new QLabel(QString::fromLatin1(IdleStatusText), this);
+  StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
+  StatusPanel->setFont(ConsoleFont(false));
+  StatusPanel->setMinimumWidth(1);
+  statusBar()->addWidget(StatusPanel, 1);
+  statusBar()->setSizeGripEnabled(false);
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setInterval(500);
+  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+
+  connect(TabControl1, &QTabBar::currentChanged, this, [this] { TabControl1Change(); });
+  connect(CSpinEditNumberOfDevices, &QSpinBox::valueChanged, this,
+          [this] { CSpinEditNumberOfDevicesChange(); });
+  connect(BtnSetDataSource, &QPushButton::clicked, this, [this] { BtnSetDataSourceClick(); });
+  connect(BtnConnect, &QPushButton::clicked, this, [this] { BtnConnectClick(); });
+  connect(CheckEmbedded, &QCheckBox::clicked, this, [this] { CheckEmbeddedClick(); });
+
+  // A fixed border: at least the console's size, larger only where the
+  // fonts of this machine need it.
+  const QSize wanted = sizeHint().expandedTo(QSize(627, 711));
+  setFixedSize(wanted);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame(QPoint(0, 0), wanted);
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+bool TForm1::PostMessage(std::uint32_t message, WPARAM wParam, LPARAM lParam)
+{
+  QCoreApplication::postEvent(this, new TWorkerEvent(message, wParam, lParam));
+  return true;
+}
+
+void TForm1::OnRecord(const std::string& timeStamp, const std::string& /*category*/, int level,
+                      const std::string& message)
+{
+  if (level < KcLogLevel::Warning)
+    return;
+  const QString text = QString::fromStdString(timeStamp).trimmed() + QStringLiteral("  ") +
+                       QString::fromStdString(message).trimmed();
+  QCoreApplication::postEvent(this, new TLogEvent(text));
+}
+
+void TForm1::customEvent(QEvent* event)
+{
+  if (event->type() == WorkerEventType) {
+    const auto* notification = static_cast<TWorkerEvent*>(event);
+    HandleWorkerMessage(notification->Message, notification->LParam);
+  } else if (event->type() == LogEventType) {
+    SetStatus(static_cast<TLogEvent*>(event)->Text);
+  } else {
+    QMainWindow::customEvent(event);
+  }
+}
+
+void TForm1::HandleWorkerMessage(std::uint32_t message, LPARAM lParam)
+{
+  switch (message) {
+    case UM_TABLES_CREATED:
+      CreateTables->setEnabled(true);
+      break;
+    case UM_TABLES_DROPPED:
+      DropTables->setEnabled(true);
+      break;
+    case UM_READ_FINISHED:
+      readPending_ = false;
+      ReadRecords->setEnabled(true);
+      break;
+    case UM_RECORD_COUNT_SET:
+      WriteReady = true;
+      break;
+    case UM_DEVICES_WRITTEN:
+      CreateDevices->setEnabled(true);
+      break;
+    case UM_WRITE_FINISHED:
+      writeRunning_ = false;
+      WriteRecords->setEnabled(true);
+      break;
+    case UM_RUN_STARTED:
+      statistics_.RunStarted(static_cast<std::uint32_t>(lParam));
+      break;
+    case UM_RUN_ENDED:
+      statistics_.RunEnded(static_cast<std::uint32_t>(lParam));
+      break;
+    default:
+      break;
+  }
+}
+
+QString TForm1::StatusText() const
+{
+  return StatusPanel->text();
+}
+
+void TForm1::SetStatus(const QString& text)
+{
+  StatusPanel->setText(text);
+}
+
+void TForm1::TabControl1Change()
+{
+  const int index = TabControl1->currentIndex();
+  if (index < 0 || index > 2)
+    return;
+  DataSourcePanel->setText(QString::fromLatin1(AccessPathTexts[index].panel));
+  AccessPath = index;
+  setWindowTitle(QString::fromLatin1(AccessPathTexts[index].caption));
+  // The engine choice belongs to the native parameters only.
+  CheckEmbedded->setEnabled(index == 0);
+}
+
+void TForm1::CSpinEditNumberOfDevicesChange()
+{
+  const int devices = CSpinEditNumberOfDevices->value();
+  CSpinEditNumberOfTransactions->setSingleStep(devices);
+  CSpinEditNumberOfTransactions->setValue(devices);
+}
+
+void TForm1::ShowEmbeddedState()
+{
+  const QSignalBlocker blocker(CheckEmbedded);
+  CheckEmbedded->setChecked(repository_.IsEmbedded());
+  // The file, never the whole parameters: they carry the password.
+  const std::string file = HcNativeParameters::DatabaseFile(repository_.NativeSettings().Value);
+  DataSourcePanel->setToolTip(QString::fromStdString(file));
+}
+
+void TForm1::BtnSetDataSourceClick()
+{
+  repository_.SelectDataSource(AccessPath, *prompts_);
+  ShowEmbeddedState();
+}
+
+void TForm1::CheckEmbeddedClick()
+{
+  if (!repository_.SetEmbedded(CheckEmbedded->isChecked()))
+    SetStatus(QStringLiteral("The native parameters name another server: choose a database file first."));
+  ShowEmbeddedState();
+}
+
+void TForm1::BtnConnectClick()
+{
+  repository_.Connect(AccessPath, this);
+}
+
+void TForm1::CreateTablesExecute()
+{
+  if (!repository_.CreateTables()) {
+    SetStatus(NotConnected);
+    return;
+  }
+  CreateTables->setEnabled(false);
+}
+
+void TForm1::DropTablesExecute()
+{
+  if (!repository_.DropTables()) {
+    SetStatus(NotConnected);
+    return;
+  }
+  DropTables->setEnabled(false);
+}
+
+void TForm1::GenerateDevices()
+{
+  ::GenerateDevices(Devices, CSpinEditNumberOfDevices->value());
+}
+
+void TForm1::CreateDevicesExecute()
+{
+  if (writeRunning_) {
+    // The worker reads and updates the list during the run.
+    SetStatus(QStringLiteral("A write run is using the devices: create them again when it has ended."));
+    return;
+  }
+  if (!repository_.HasWorker()) {
+    SetStatus(NotConnected);
+    return;
+  }
+  GenerateDevices();
+  repository_.CreateDevices(Devices);
+  CreateDevices->setEnabled(false);
+}
+
+void TForm1::ResetPanels()
+{
+  for (QLabel* panel : {PanelTransactions, PanelAverageTransactionsPerSecond, PanelTransactionsPerSecond,
+                        PanelMaxTransactionsPerSecond, PanelRunningSince, PanelTimeElapsed})
+    panel->setText(QStringLiteral("0"));
+}
+
+void TForm1::WriteRecordsExecute()
+{
+  // A refused run was never started: the checked state goes back, so it
+  // still tells whether the number of runs started is odd.
+  const auto refuse = [this](const QString& text) {
+    WriteRecords->setChecked(!WriteRecords->isChecked());
+    SetStatus(text);
+  };
+  if (!repository_.HasWorker())
+    return refuse(NotConnected);
+  if (Devices.empty())
+    return refuse(QStringLiteral("No devices generated: press \"CreateDevices\" before writing records."));
+
+  WriteRecords->setEnabled(false);
+  ResetPanels();
+  const std::int32_t target = CSpinEditNumberOfTransactions->value();
+  statistics_.StartRun(target);
+  WriteReady = false;
+  repository_.SetRecordCount(target);
+  if (!WaitForWorker([this] { return WriteReady; }, "the record count")) {
+    if (!closing_)
+      WriteRecords->setEnabled(true);
+    return;
+  }
+  // Whatever happened while waiting, the run is not active before the
+  // worker announces it.
+  statistics_.StartRun(target);
+  writeRunning_ = true;
+  repository_.WriteRecords(Devices, static_cast<std::uint32_t>(TransactionInput->value()));
+}
+
+void TForm1::ReadRecordsExecute()
+{
+  if (!repository_.HasWorker()) {
+    SetStatus(NotConnected);
+    return;
+  }
+  ReadRecords->setEnabled(false);
+  ResetPanels();
+  statistics_.StartRun(0);
+  // The refresh is answered by a new sequence number, so a count of 0 is
+  // final and a count left from an earlier command is never taken.
+  const std::uint32_t sequence = repository_.GetRecordCountSequence();
+  repository_.RefreshRecordCount();
+  if (!WaitForWorker([this, sequence] { return repository_.GetRecordCountSequence() != sequence; },
+                     "the record count")) {
+    if (!closing_)
+      ReadRecords->setEnabled(true);
+    return;
+  }
+  const std::int32_t target = repository_.GetRecordCount();
+  if (target <= 0) {
+    ReadRecords->setEnabled(true);
+    SetStatus(QStringLiteral("The worker counted no records: nothing to read."));
+    return;
+  }
+  statistics_.StartRun(target);
+  CSpinEditNumberOfTransactions->setValue(target);
+  readSequence_ = repository_.GetRecordCountSequence();
+  readPending_ = true;
+  repository_.ReadRecords();
+  repaint();
+}
+
+bool TForm1::WaitForWorker(const std::function<bool()>& done, const char* what)
+{
+  const std::uint32_t generation = repository_.WorkerGeneration();
+  const std::uint32_t start = platform::GetTickCount();
+  QEventLoop loop;
+  QTimer poll;
+  poll.setInterval(20);
+  bool finished = false;
+  bool answered = false;
+  QString failure;
+  const auto check = [&] {
+    if (finished)
+      return;
+    if (done()) {
+      answered = true;
+    } else if (closing_) {
+    } else if (repository_.WorkerGeneration() != generation) {
+      failure =
+          QStringLiteral("The connection changed while waiting for %1: the command was given up.").arg(what);
+    } else if (!repository_.WorkerRunning()) {
+      // Answers posted before the thread ended are still to be delivered.
+      QCoreApplication::sendPostedEvents(this, WorkerEventType);
+      if (done())
+        answered = true;
+      else
+        failure = QStringLiteral("The worker ended without answering about %1: see the log.").arg(what);
+    } else if (platform::GetTickCount() - start >= answerTimeLimit_) {
+      failure = QStringLiteral("No answer from the worker about %1 within %2 s: the command was given up.")
+                    .arg(what)
+                    .arg(answerTimeLimit_ / 1000.0);
+    } else {
+      return;
+    }
+    finished = true;
+    loop.quit();
+  };
+  connect(&poll, &QTimer::timeout, &loop, check);
+  check();
+  if (!finished) {
+    poll.start();
+    loop.exec();
+  }
+  if (!failure.isEmpty()) {
+    KC_LOG(Category, KcLogLevel::Warning, failure.toStdString());
+    SetStatus(failure);
+  }
+  return answered && !closing_;
+}
+
+void TForm1::Timer1Timer()
+{
+  const std::uint32_t now = platform::GetTickCount();
+  // The final update ends the run and with it the running time: take it first.
+  const std::uint32_t runningBefore = statistics_.IsActive() ? statistics_.RunningMilliseconds(now) : 0;
+  const HcStatisticsUpdate update = statistics_.Update(repository_.GetProcessedCount(), now);
+
+  // A worker whose thread ended (it failed in a command) answers nothing
+  // more: give the operator the actions back.
+  const bool outstanding = writeRunning_ || readPending_ || !CreateTables->isEnabled() ||
+                           !DropTables->isEnabled() || !CreateDevices->isEnabled();
+  if (outstanding && !closing_ && !repository_.WorkerRunning()) {
+    QCoreApplication::sendPostedEvents(this, WorkerEventType);
+    if (!repository_.WorkerRunning()) {
+      writeRunning_ = false;
+      readPending_ = false;
+      for (QAction* action : {CreateTables, DropTables, CreateDevices, WriteRecords, ReadRecords})
+        action->setEnabled(true);
+      SetStatus(QStringLiteral("The worker ended without answering: see the log."));
+    }
+  }
+  // The worker counts again when it starts reading and posts nothing when
+  // the table is empty by then.
+  if (readPending_ && !statistics_.IsActive() && repository_.GetRecordCountSequence() != readSequence_ &&
+      repository_.GetRecordCount() == 0) {
+    readPending_ = false;
+    ReadRecords->setEnabled(true);
+    SetStatus(QStringLiteral("The worker counted no records: nothing to read."));
+  }
+
+  if (!update.active)
+    return;
+  if (update.rateMeasured)
+    PanelMaxTransactionsPerSecond->setText(QString::fromStdString(statistics_.MaxRateText()));
+  PanelTransactionsPerSecond->setText(QString::fromStdString(statistics_.RateText()));
+  PanelRunningSince->setText(QString::fromStdString(update.ended ? FormatElapsed(runningBefore, false)
+                                                                 : statistics_.RunningSinceText(now)));
+  if (update.ended) {
+    PanelAverageTransactionsPerSecond->setText(QString::fromStdString(statistics_.AverageText()));
+    PanelTimeElapsed->setText(QString::fromStdString(statistics_.TimeElapsedText()));
+  }
+  CGaugeProgress->setValue(std::clamp(statistics_.ProgressPercent(), 0, 100));
+  PanelTransactions->setText(QString::fromStdString(statistics_.TransactionsText()));
+  emit StatisticsUpdated();
+}
+
+void TForm1::Shutdown()
+{
+  if (closing_)
+    return;
+  closing_ = true;
+  if (repository_.HasWorker()) {
+    if (writeRunning_ || readPending_ || statistics_.IsActive()) {
+      SetStatus(QStringLiteral("Stopping the run and waiting for the worker..."));
+      StatusPanel->repaint();
+    }
+    // The devices and settings go after the worker that may be using them.
+    repository_.Disconnect();
+  }
+  Timer1->stop();
+  Devices.clear();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+  Shutdown();
+  event->accept();
+}

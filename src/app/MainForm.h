@@ -1,0 +1,149 @@
+// TForm1: the console's main window. It turns the operator's actions into
+// worker commands through the data module, receives the worker's
+// notifications as posted events (in posting order, on the UI thread) and
+// shows the live statistics twice a second. It owns the device list the
+// worker writes from; the list is left alone while a command uses it.
+// UI thread only, except PostMessage and OnRecord, which any thread may call.
+#pragma once
+
+#include "engine/Device.h"
+#include "engine/RunStatistics.h"
+#include "platform/Messages.h"
+#include "support/LogManager.h"
+
+#include <QMainWindow>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class HiOperatorPrompts;
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTabBar;
+class QTimer;
+class QToolBar;
+class TRepository;
+
+class TForm1 : public QMainWindow, public IMessageSink, public KiLogObserver {
+  Q_OBJECT
+
+public:
+  // prompts answers the data-source questions; null asks through dialogs.
+  // logFile is where the log goes (a bare name lies beside the program).
+  explicit TForm1(TRepository& repository, HiOperatorPrompts* prompts = nullptr, QWidget* parent = nullptr,
+                  const std::string& logFile = "Skorval.log");
+  ~TForm1() override;
+
+  // IMessageSink: any thread.
+  bool PostMessage(std::uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  // KiLogObserver: any thread.
+  void OnRecord(const std::string& timeStamp, const std::string& category, int level,
+                const std::string& message) override;
+
+  // How long a handler waits for the worker's answer before it gives up.
+  void SetAnswerTimeLimit(std::uint32_t milliseconds) { answerTimeLimit_ = milliseconds; }
+  static constexpr std::uint32_t DefaultAnswerTimeLimit = 60000;
+
+  std::int32_t AccessPath = 0;
+  bool WriteReady = false;
+  HcDeviceList Devices;
+
+  const HcRunStatistics& Statistics() const { return statistics_; }
+  QString StatusText() const;
+  // The status panel's text while no warning has been logged.
+  static const char* const IdleStatusText;
+
+  // Controls and actions, named as in the console's description.
+  QToolBar* ToolBar1 = nullptr;
+  QTabBar* TabControl1 = nullptr;
+  QLabel* DataSourcePanel = nullptr;
+  QPushButton* BtnSetDataSource = nullptr;
+  QPushButton* BtnConnect = nullptr;
+  QCheckBox* CheckEmbedded = nullptr;
+  QSpinBox* CSpinEditNumberOfDevices = nullptr;
+  QSpinBox* CSpinEditNumberOfTransactions = nullptr;
+  QPushButton* BtnCreateDevices = nullptr;
+  QPushButton* BtnCreateTables = nullptr;
+  QPushButton* BtnDropTables = nullptr;
+  QProgressBar* CGaugeProgress = nullptr;
+  QSpinBox* TransactionInput = nullptr;
+  QPushButton* BtnWrite = nullptr;
+  QPushButton* BtnRead = nullptr;
+  QLabel* PanelMaxTransactionsPerSecond = nullptr;
+  QLabel* PanelTransactions = nullptr;
+  QLabel* PanelAverageTransactionsPerSecond = nullptr;
+  QLabel* PanelTransactionsPerSecond = nullptr;
+  QLabel* PanelRunningSince = nullptr;
+  QLabel* PanelTimeElapsed = nullptr;
+  QLabel* StatusPanel = nullptr;
+  QTimer* Timer1 = nullptr;
+
+  QAction* AutoCommit = nullptr;
+  QAction* RunGraphix = nullptr;
+  QAction* CopyToClipboard = nullptr;
+  QAction* Print = nullptr;
+  QAction* CreateDevices = nullptr;
+  QAction* CreateTables = nullptr;
+  QAction* DropTables = nullptr;
+  QAction* ReadRecords = nullptr;
+  QAction* WriteRecords = nullptr;
+
+  // Handlers.
+  void TabControl1Change();
+  void CSpinEditNumberOfDevicesChange();
+  void BtnSetDataSourceClick();
+  void BtnConnectClick();
+  void CheckEmbeddedClick();
+  void CreateTablesExecute();
+  void DropTablesExecute();
+  void CreateDevicesExecute();
+  void WriteRecordsExecute();
+  void ReadRecordsExecute();
+  void Timer1Timer();
+  void GenerateDevices();
+
+signals:
+  // After every statistics update of an active run.
+  void StatisticsUpdated();
+
+protected:
+  void customEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void BuildWindow();
+  QAction* MakeAction(const char* name, const QString& caption, bool checkable);
+  void BindButton(QPushButton* button, QAction* action);
+  void HandleWorkerMessage(std::uint32_t message, LPARAM lParam);
+  void ResetPanels();
+  void SetStatus(const QString& text);
+  void ShowEmbeddedState();
+  // Runs the UI thread's events until done() holds, the worker is replaced
+  // or gone, its thread has ended, the window closes or the time limit
+  // passes. True only when done() held.
+  bool WaitForWorker(const std::function<bool()>& done, const char* what);
+  // Stops the worker and lets the device list go; safe to call twice.
+  void Shutdown();
+
+  TRepository& repository_;
+  std::unique_ptr<HiOperatorPrompts> ownPrompts_;
+  HiOperatorPrompts* prompts_;
+  HcRunStatistics statistics_;
+  std::uint32_t answerTimeLimit_ = DefaultAnswerTimeLimit;
+  bool writeRunning_ = false;            // UM_WRITE_RECORDS posted, UM_WRITE_FINISHED not yet seen
+  bool readPending_ = false;             // UM_READ_ALL_RECORDS posted, no answer yet
+  std::uint32_t readSequence_ = 0;       // record-count sequence when the read was posted
+  std::uint32_t pendingGeneration_ = 0;  // the worker the outstanding commands went to
+  bool closing_ = false;
+  bool observing_ = false;
+};
+
+// The program's main window; null outside main.
+extern TForm1* Form1;

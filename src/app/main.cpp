@@ -1,0 +1,42 @@
+// The desktop console: the data module first, then the main window, then the
+// event loop until the window closes. Takes no arguments and returns 0.
+#include "app/Application.h"
+#include "app/MainForm.h"
+#include "app/Repository.h"
+#include "app/ScriptedRun.h"
+#include "app/TerminationSignals.h"
+#include "backends/BenchmarkBackends.h"
+
+#include <memory>
+
+int main(int argc, char** argv)
+{
+  try {
+    TTerminationSignals terminationSignals;
+    TApplication application(argc, argv);
+    try {
+      std::unique_ptr<TScriptedRun> scripted = TScriptedRun::FromEnvironment();
+      TRepository repository(MakeBenchmarkDatabase);
+      Repository = &repository;
+      {
+        TForm1 form(repository, scripted.get());
+        Form1 = &form;
+        terminationSignals.CloseOnSignal(&form);
+        form.show();
+        if (scripted)
+          scripted->Start(form);
+        TApplication::exec();
+        terminationSignals.CloseOnSignal(nullptr);
+        Form1 = nullptr;
+      }
+      Repository = nullptr;
+    } catch (...) {
+      Form1 = nullptr;
+      Repository = nullptr;
+      TApplication::ShowException(std::current_exception());
+    }
+  } catch (...) {
+    // Not even the application object could be made: nothing to show it in.
+  }
+  return 0;
+}

@@ -1,0 +1,238 @@
+#include "plot/qt/PerformanceGraph.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QRect>
+
+#include "plot/Plot.h"
+#include "plot/qt/GraphWin.h"
+
+// What the graph needs of the surface it feeds; the window keeps its own
+// copies of the ranges for zooming back, the bare plot only its axes.
+class HcPerformanceGraph::Target {
+public:
+  virtual ~Target() = default;
+  virtual void ApplySettings() = 0;
+  virtual void NewDataSet() = 0;
+  virtual void SetXRange(long double from, long double to) = 0;
+  virtual void SetYRange(long double from, long double to) = 0;
+  virtual void AddData(long double x, long double y) = 0;
+  virtual void SetStyle(const HcCurveStyle& style) = 0;
+  virtual void Refresh() = 0;
+};
+
+class HcPerformanceGraph::WindowTarget : public Target {
+public:
+  explicit WindowTarget(TGraphWin& window) : window_(window) {}
+
+  void ApplySettings() override
+  {
+    window_.SetBkColor(clWhite);
+    window_.SetColor(clNavy);
+    window_.SetLineStyle(lsSolid);
+    window_.SetPlotSymbol(psNoSym);
+    window_.SetAutoScale(false);
+    window_.SetLogXAxis(false);
+    window_.SetLogYAxis(false);
+    SetXRange(0, 10);
+    SetYRange(0, 10);
+    window_.SetXLabel(XLabel);
+    window_.SetYLabel(YLabel);
+    window_.SetTitle(Title);
+    window_.SetCurrentDataSet(0);
+    window_.SetGrid(true);
+    window_.SetZoomEnabled(true);
+    window_.SetPanningEnabled(true);
+    window_.SetShowMouseCoords(true);
+    window_.SetContinuous(true);
+    window_.DeleteAllDataSets();
+  }
+  void NewDataSet() override { window_.NewDataSet(); }
+  void SetXRange(long double from, long double to) override
+  {
+    window_.SetXFrom(from);
+    window_.SetXTo(to);
+  }
+  void SetYRange(long double from, long double to) override
+  {
+    window_.SetYFrom(from);
+    window_.SetYTo(to);
+  }
+  void AddData(long double x, long double y) override { window_.AddData(x, y); }
+  void SetStyle(const HcCurveStyle& style) override
+  {
+    window_.SetColor(style.color);
+    window_.SetLineStyle(style.lineStyle);
+    window_.SetPlotSymbol(style.plotSymbol);
+  }
+  void Refresh() override { window_.Refresh(); }
+
+private:
+  TGraphWin& window_;
+};
+
+class HcPerformanceGraph::PlotTarget : public Target {
+public:
+  explicit PlotTarget(TPlot& plot) : plot_(plot) {}
+
+  void ApplySettings() override
+  {
+    plot_.SetColor(clNavy);
+    plot_.SetStyle(lsSolid);
+    plot_.SetPlotSymbol(psNoSym);
+    plot_.SetAutoScale(false);
+    plot_.SetLinXAxis();
+    plot_.SetLinYAxis();
+    SetXRange(0, 10);
+    SetYRange(0, 10);
+    plot_.SetXLabel(XLabel);
+    plot_.SetYLabel(YLabel);
+    plot_.SetTitle(Title);
+    plot_.SetCurrentCurve(0);
+    plot_.SetGrid(true);
+    plot_.SetContinuous(true);
+    plot_.DeleteAllCurves();
+  }
+  void NewDataSet() override { plot_.NewCurve(); }
+  void SetXRange(long double from, long double to) override
+  {
+    plot_.SetXFrom(from);
+    plot_.SetXTo(to);
+  }
+  void SetYRange(long double from, long double to) override
+  {
+    plot_.SetYFrom(from);
+    plot_.SetYTo(to);
+  }
+  void AddData(long double x, long double y) override { plot_.AddData(nullptr, x, y); }
+  void SetStyle(const HcCurveStyle& style) override
+  {
+    plot_.SetColor(style.color);
+    plot_.SetStyle(style.lineStyle);
+    plot_.SetPlotSymbol(style.plotSymbol);
+  }
+  // Nothing is on screen; the owner draws the plot when it needs a picture.
+  void Refresh() override {}
+
+private:
+  TPlot& plot_;
+};
+
+HcGraphRanges& HcPerformanceGraph::ProgramRanges()
+{
+  static HcGraphRanges ranges;
+  return ranges;
+}
+
+HcPerformanceGraph::HcPerformanceGraph(TGraphWin& window, HcGraphRanges& ranges)
+    : target_(std::make_unique<WindowTarget>(window)), ranges_(ranges)
+{
+}
+
+HcPerformanceGraph::HcPerformanceGraph(TPlot& plot, HcGraphRanges& ranges)
+    : target_(std::make_unique<PlotTarget>(plot)), ranges_(ranges)
+{
+}
+
+HcPerformanceGraph::~HcPerformanceGraph() = default;
+
+void HcPerformanceGraph::Reset()
+{
+  target_->ApplySettings();
+}
+
+void HcPerformanceGraph::StartCurve(std::int32_t target)
+{
+  target_->NewDataSet();
+  if (target > ranges_.LargestTarget) {
+    // Quarter first: five quarters of a large target do not fit 32 bits,
+    // and 5n/4 equals n + n/4 for every n >= 0 when truncated.
+    const std::int64_t quarter = target / 4;
+    target_->SetXRange(static_cast<long double>(-quarter), static_cast<long double>(target + quarter));
+    ranges_.LargestTarget = target;
+  }
+}
+
+void HcPerformanceGraph::ExtendRateRange(std::int64_t rate)
+{
+  if (rate > ranges_.LargestRate) {
+    // Exact in long double for every 64-bit rate.
+    target_->SetYRange(0, static_cast<long double>(rate) + static_cast<long double>(rate / 4));
+    ranges_.LargestRate = rate;
+  }
+}
+
+void HcPerformanceGraph::AddPoint(std::int32_t records, std::int64_t rate)
+{
+  target_->AddData(records, static_cast<long double>(rate));
+}
+
+void HcPerformanceGraph::ApplyCurveStyle(std::int32_t accessPath)
+{
+  if (const std::optional<HcCurveStyle> style = CurveStyleOf(accessPath)) {
+    target_->SetStyle(*style);
+  }
+  target_->Refresh();
+}
+
+std::optional<HcCurveStyle> HcPerformanceGraph::CurveStyleOf(std::int32_t accessPath)
+{
+  switch (accessPath) {
+    case 0:
+      return HcCurveStyle{clLime, lsSolid, psStar};
+    case 1:
+      return HcCurveStyle{clNavy, lsSolid, psCircle};
+    case 2:
+      return HcCurveStyle{clRed, lsSolid, psTriangleDown};
+    default:
+      return std::nullopt;
+  }
+}
+
+const std::array<HcLegendEntry, 3>& HcPerformanceGraph::LegendEntries()
+{
+  static const std::array<HcLegendEntry, 3> entries{{
+      {clLime, "Native API"},
+      {clNavy, "ADO (Qt SQL)"},
+      {clRed, "Pure OLE DB"},
+  }};
+  return entries;
+}
+
+QColor HcPerformanceGraph::ToQColor(TColor color)
+{
+  return QColor(ColorRed(color), ColorGreen(color), ColorBlue(color));
+}
+
+void HcPerformanceGraph::DrawLegend(QPainter& painter, const QRect& area)
+{
+  painter.save();
+  painter.fillRect(area, Qt::white);
+  QFont font(QStringLiteral("Arial"), 10);
+  QFont heading = font;
+  heading.setBold(true);
+  const QFontMetrics metrics(font, painter.device());
+  const int margin = 8;
+  const int rowHeight = metrics.height() * 3 / 2;
+  const int square = metrics.ascent();
+  int top = area.top() + margin;
+
+  painter.setPen(Qt::black);
+  painter.setFont(heading);
+  painter.drawText(QRect(area.left() + margin, top, area.width() - 2 * margin, rowHeight),
+                   Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(LegendTitle));
+  top += rowHeight + margin / 2;
+
+  painter.setFont(font);
+  for (const HcLegendEntry& entry : LegendEntries()) {
+    const QRect box(area.left() + margin, top + (rowHeight - square) / 2, square, square);
+    painter.fillRect(box, ToQColor(entry.color));
+    const int textLeft = box.right() + 1 + margin;
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(textLeft, top, area.right() - textLeft - margin, rowHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(entry.name));
+    top += rowHeight;
+  }
+  painter.restore();
+}

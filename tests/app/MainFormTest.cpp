@@ -1,0 +1,267 @@
+#include "app/MainForm.h"
+#include "app/NativeParameters.h"
+#include "app/Repository.h"
+#include "app/TerminationSignals.h"
+
+#include "AppTestSupport.h"
+#include "LogCapture.h"
+#include "TempFolder.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+// A window over a data module whose settings live in a folder of the test.
+class TForm1Test : public ::testing::Test {
+protected:
+  TForm1Test() : folder_("tarvoque-form")
+  {
+    TestApplication();
+    std::filesystem::create_directory(folder_.File("Config"));
+    repository_ = std::make_unique<TRepository>(nullptr, folder_.File("Config"));
+    form_ = std::make_unique<TForm1>(*repository_, &prompts_, nullptr, folder_.File("Skorval.log"));
+  }
+  ~TForm1Test() override
+  {
+    form_.reset();
+    repository_.reset();
+  }
+
+  TempFolder folder_;
+  TTestPrompts prompts_;
+  std::unique_ptr<TRepository> repository_;
+  std::unique_ptr<TForm1> form_;
+};
+
+TEST_F(TForm1Test, StartsAsTheConsoleDescribes)
+{
+  TForm1& form = *form_;
+  EXPECT_EQ(form.windowTitle(), "Performance Benchmark for Firebird/Vulcan. Interbase API Connection");
+  EXPECT_EQ(form.DataSourcePanel->text(), "Database file");
+  for (QLabel* panel :
+       {form.PanelMaxTransactionsPerSecond, form.PanelTransactions, form.PanelAverageTransactionsPerSecond,
+        form.PanelTransactionsPerSecond, form.PanelRunningSince, form.PanelTimeElapsed}) {
+    EXPECT_EQ(panel->text(), "0") << panel->objectName().toStdString();
+    EXPECT_TRUE(panel->alignment() & Qt::AlignLeft);
+  }
+  EXPECT_EQ(form.AccessPath, 0);
+  EXPECT_FALSE(form.WriteReady);
+  EXPECT_TRUE(form.Devices.empty());
+
+  // Tabs at the bottom, the ADO caption with its trailing blank.
+  ASSERT_EQ(form.TabControl1->count(), 3);
+  EXPECT_EQ(form.TabControl1->tabText(0), "Native");
+  EXPECT_EQ(form.TabControl1->tabText(1), "ADO ");
+  EXPECT_EQ(form.TabControl1->tabText(2), "OLE DB");
+  EXPECT_EQ(form.TabControl1->currentIndex(), 0);
+  EXPECT_EQ(form.TabControl1->shape(), QTabBar::RoundedSouth);
+
+  const struct {
+    QSpinBox* spin;
+    int minimum, maximum, value, step;
+  } spins[] = {
+      {form.CSpinEditNumberOfDevices, 1, 100000, 1000, 1},
+      // The records follow the device count: value and step.
+      {form.CSpinEditNumberOfTransactions, 1, 2100000000, 1000, 1000},
+      {form.TransactionInput, 1, 100000, 1000, 1},
+  };
+  for (const auto& s : spins) {
+    SCOPED_TRACE(s.spin->objectName().toStdString());
+    EXPECT_EQ(s.spin->minimum(), s.minimum);
+    EXPECT_EQ(s.spin->maximum(), s.maximum);
+    EXPECT_EQ(s.spin->value(), s.value);
+    EXPECT_EQ(s.spin->singleStep(), s.step);
+  }
+
+  EXPECT_EQ(form.CGaugeProgress->minimum(), 0);
+  EXPECT_EQ(form.CGaugeProgress->maximum(), 100);
+  EXPECT_EQ(form.CGaugeProgress->value(), 0);
+  EXPECT_EQ(form.CGaugeProgress->height(), 33);
+  EXPECT_EQ(form.BtnWrite->text(), "Write records");
+  EXPECT_EQ(form.BtnRead->text(), "ReadRecords");
+  EXPECT_EQ(form.BtnConnect->text(), "Connect!");
+  EXPECT_EQ(form.BtnSetDataSource->text(), "...");
+  EXPECT_EQ(form.CopyToClipboard->text(), "");
+  EXPECT_EQ(form.AutoCommit->text(), "AutoCommit");
+  for (QAction* action :
+       {form.AutoCommit, form.RunGraphix, form.CopyToClipboard, form.Print, form.CreateDevices,
+        form.CreateTables, form.DropTables, form.ReadRecords, form.WriteRecords})
+    EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+  EXPECT_TRUE(form.RunGraphix->isCheckable());
+  EXPECT_TRUE(form.WriteRecords->isCheckable());
+  EXPECT_FALSE(form.CreateTables->isCheckable());
+  EXPECT_TRUE(form.Timer1->isActive());
+  EXPECT_EQ(form.Timer1->interval(), 500);
+  EXPECT_GE(form.width(), 627);
+  EXPECT_GE(form.height(), 711);
+  EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "fixed border";
+  EXPECT_EQ(form.StatusText(), TForm1::IdleStatusText);
+
+  // The log was started with its header.
+  std::ifstream log(folder_.File("Skorval.log"));
+  std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("The LogManager started."), std::string::npos);
+
+  // The graph sheet is not there yet: the button only flips its state.
+  form.RunGraphix->trigger();
+  EXPECT_TRUE(form.RunGraphix->isChecked());
+  form.RunGraphix->trigger();
+  EXPECT_FALSE(form.RunGraphix->isChecked());
+}
+
+TEST_F(TForm1Test, TabsSelectTheAccessPathAndItsTexts)
+{
+  TForm1& form = *form_;
+  const struct {
+    int tab;
+    const char* panel;
+    const char* caption;
+  } tabs[] = {
+      {1, "DataSource", "Performance Benchmark for Firebird/Vulcan. ADO Ole Db Connection"},
+      {2, "DataSource", "Performance Benchmark for Firebird/Vulcan. Pure Ole Db Connection"},
+      {0, "Database file", "Performance Benchmark for Firebird/Vulcan. Interbase API Connection"},
+  };
+  for (const auto& t : tabs) {
+    SCOPED_TRACE(t.tab);
+    form.TabControl1->setCurrentIndex(t.tab);
+    EXPECT_EQ(form.AccessPath, t.tab);
+    EXPECT_EQ(form.DataSourcePanel->text(), t.panel);
+    EXPECT_EQ(form.windowTitle(), t.caption);
+    EXPECT_EQ(form.CheckEmbedded->isEnabled(), t.tab == 0);
+  }
+}
+
+TEST_F(TForm1Test, RecordsFollowTheDeviceCount)
+{
+  TForm1& form = *form_;
+  form.CSpinEditNumberOfDevices->setValue(250);
+  EXPECT_EQ(form.CSpinEditNumberOfTransactions->value(), 250);
+  EXPECT_EQ(form.CSpinEditNumberOfTransactions->singleStep(), 250);
+  form.CSpinEditNumberOfDevices->setValue(100000);
+  EXPECT_EQ(form.CSpinEditNumberOfTransactions->value(), 100000);
+}
+
+TEST_F(TForm1Test, WithoutAWorkerNothingIsSentAndTheActionsStayUsable)
+{
+  TForm1& form = *form_;
+  for (QAction* action :
+       {form.CreateTables, form.DropTables, form.CreateDevices, form.WriteRecords, form.ReadRecords}) {
+    SCOPED_TRACE(action->objectName().toStdString());
+    form.StatusPanel->clear();
+    action->trigger();
+    EXPECT_TRUE(action->isEnabled());
+    EXPECT_TRUE(form.StatusText().contains("Not connected")) << form.StatusText().toStdString();
+  }
+  EXPECT_FALSE(form.WriteRecords->isChecked()) << "a refused run was not started";
+  EXPECT_TRUE(form.Devices.empty());
+  EXPECT_FALSE(form.Statistics().IsActive());
+}
+
+TEST_F(TForm1Test, NativeDataSourceSelection)
+{
+  TForm1& form = *form_;
+  TRepository& repository = *repository_;
+  // An existing file, with a blank and a quote in its folder.
+  const std::string folder = folder_.File("My \"Data\"");
+  std::filesystem::create_directory(folder);
+  const std::string first = folder + "/Devices.fdb";
+  std::ofstream(first) << "";
+  const HcCredentials credentials = LoadCredentials();
+
+  prompts_.file = first;
+  form.BtnSetDataSource->click();
+  EXPECT_EQ(repository.NativeSettings().Value,
+            HcNativeParameters::Compose("localhost:" + first, credentials.UserName, credentials.Password));
+  EXPECT_TRUE(prompts_.createQuestions.empty());
+  EXPECT_FALSE(form.CheckEmbedded->isChecked());
+
+  // Cancelling keeps the database; the dialog starts in its folder.
+  prompts_.file.reset();
+  form.BtnSetDataSource->click();
+  EXPECT_EQ(prompts_.initialFolders.back(), folder);
+  EXPECT_EQ(HcNativeParameters::DatabaseFile(repository.NativeSettings().Value), first);
+
+  // The embedded engine: the prefix goes and comes back.
+  form.CheckEmbedded->click();
+  EXPECT_EQ(HcNativeParameters::DatabaseName(repository.NativeSettings().Value), first);
+  EXPECT_TRUE(form.CheckEmbedded->isChecked());
+  form.CheckEmbedded->click();
+  EXPECT_EQ(HcNativeParameters::DatabaseName(repository.NativeSettings().Value), "localhost:" + first);
+  form.CheckEmbedded->click();
+
+  // Another file keeps the user, password and engine of the current parameters.
+  repository.NativeSettings().Value = HcNativeParameters::Compose(first, "alice", "s3 cret");
+  const std::string second = folder_.File("Other.fdb");
+  std::ofstream(second) << "";
+  prompts_.file = second;
+  form.BtnSetDataSource->click();
+  EXPECT_EQ(repository.NativeSettings().Value, HcNativeParameters::Compose(second, "alice", "s3 cret"));
+
+  // A file that does not exist is created only when the operator agrees.
+  prompts_.file = folder_.File("new.fdb");
+  prompts_.confirmCreate = false;
+  form.BtnSetDataSource->click();
+  EXPECT_EQ(prompts_.createQuestions.size(), 1u);
+  EXPECT_EQ(HcNativeParameters::DatabaseFile(repository.NativeSettings().Value), second);
+  EXPECT_FALSE(std::filesystem::exists(folder_.File("new.fdb")));
+}
+
+TEST_F(TForm1Test, AdoAndOleDbEditTheSameDataSource)
+{
+  TForm1& form = *form_;
+  form.TabControl1->setCurrentIndex(1);
+  prompts_.dataSource = "Provider=LCPI.IBProvider;Data Source=localhost:/db/x.fdb";
+  form.BtnSetDataSource->click();
+  form.TabControl1->setCurrentIndex(2);
+  prompts_.dataSource.reset();  // cancelled: the string stays
+  form.BtnSetDataSource->click();
+  ASSERT_EQ(prompts_.dataSourcesShown.size(), 2u);
+  EXPECT_EQ(prompts_.dataSourcesShown[1], "Provider=LCPI.IBProvider;Data Source=localhost:/db/x.fdb");
+  EXPECT_EQ(repository_->DataSourceSettings().Value,
+            "Provider=LCPI.IBProvider;Data Source=localhost:/db/x.fdb");
+  EXPECT_EQ(repository_->NativeSettings().Value, "");
+}
+
+TEST_F(TForm1Test, TheStatusPanelShowsTheNewestWarningFromAnyThread)
+{
+  TForm1& form = *form_;
+  std::thread([] { KC_LOG("Worker", KcLogLevel::Info, "only information"); }).join();
+  std::thread([] { KC_LOG("Worker", KcLogLevel::Error, "the disk is full"); }).join();
+  EXPECT_TRUE(WaitUntil([&form] { return form.StatusText().contains("the disk is full"); }));
+  KC_LOG("Worker", KcLogLevel::Debug, "chatter");
+  KC_LOG("Worker", KcLogLevel::Warning, "slow commit");
+  EXPECT_TRUE(WaitUntil([&form] { return form.StatusText().contains("slow commit"); }));
+  EXPECT_FALSE(form.StatusText().contains("chatter"));
+}
+
+TEST_F(TForm1Test, TerminationSignalsCloseTheWindow)
+{
+  TForm1& form = *form_;
+  form.show();
+  for (int signalNumber : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signalNumber);
+    TTerminationSignals terminationSignals;
+    terminationSignals.CloseOnSignal(&form);
+    form.show();
+    ASSERT_TRUE(form.isVisible());
+    std::raise(signalNumber);
+    EXPECT_TRUE(WaitUntil([&form] { return !form.isVisible(); }));
+    EXPECT_EQ(terminationSignals.LastSignal(), signalNumber);
+  }
+}
+
+}  // namespace

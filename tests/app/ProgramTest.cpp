@@ -1,0 +1,108 @@
+// The real program, started from a copy laid out as an installation
+// (bin/tarvoque beside Config/), ended by SIGTERM as a session manager would.
+#include "AppTestSupport.h"
+#include "TempFolder.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string Content(const std::string& path)
+{
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& piece)
+{
+  std::size_t count = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
+  return count;
+}
+
+unsigned Permissions(const std::string& path)
+{
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+  ProgramTest() : folder_("tarvoque-program")
+  {
+    TestApplication();
+    std::filesystem::create_directory(folder_.File("bin"));
+    program_ = folder_.File("bin/tarvoque");
+    std::filesystem::copy_file(TARVOQUE_PROGRAM, program_);
+    log_ = folder_.File("bin/Skorval.log");
+  }
+
+  // Starts the program, waits until its window has started the log, then
+  // sends SIGTERM and waits for the end. Returns the exit code.
+  int RunAndTerminate()
+  {
+    const std::size_t starts = Occurrences(Content(log_), "The LogManager started.");
+    QProcess process;
+    process.setProgram(QString::fromStdString(program_));
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start();
+    EXPECT_TRUE(process.waitForStarted(60000));
+    EXPECT_TRUE(WaitUntil([&] { return Occurrences(Content(log_), "The LogManager started.") > starts; }));
+    process.terminate();
+    EXPECT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    return process.exitCode();
+  }
+
+  TempFolder folder_;
+  std::string program_;
+  std::string log_;
+};
+
+TEST_F(ProgramTest, WithoutAConfigFolderTheProgramRunsAndOnlyTheWritesFail)
+{
+  EXPECT_EQ(RunAndTerminate(), 0);
+  const std::string log = Content(log_);
+  // The reads came before the log was started: no record of them.
+  EXPECT_EQ(log.find("does not exist"), std::string::npos);
+  EXPECT_EQ(Occurrences(log, "Can't open file ["), 2u);
+  EXPECT_NE(log.find("HcDataSourceConfiguration::WriteToFile"), std::string::npos);
+  EXPECT_NE(log.find("HcNativeConfiguration::WriteToFile"), std::string::npos);
+  EXPECT_NE(log.find("The LogManager stopped."), std::string::npos) << "the footer is the last record";
+
+  // A second start appends to the same log.
+  EXPECT_EQ(RunAndTerminate(), 0);
+  EXPECT_EQ(Occurrences(Content(log_), "The LogManager started."), 2u);
+}
+
+TEST_F(ProgramTest, SettingsAreReadAtStartAndWrittenAtTheEnd)
+{
+  std::filesystem::create_directory(folder_.File("Config"));
+  const std::string native = folder_.File("Config/NativeConnection.xml");
+  const std::string value =
+      "\"database_name=localhost:/My Data/Devices.fdb\",user_name=SYSDBA,password=quartzelk";
+  std::ofstream(native) << "<?xml version=\"1.0\" standalone=\"yes\"?>\n<root>\n"
+                           "  <NativeParameters type=\"Serializable::KcSerializable\">\n"
+                           "    <NativeParameters type=\"KcAnsiString\">&quot;database_name=localhost:/My "
+                           "Data/Devices.fdb&quot;,user_name=SYSDBA,password=quartzelk</NativeParameters>\n"
+                           "  </NativeParameters>\n</root>\n";
+  EXPECT_EQ(RunAndTerminate(), 0);
+
+  EXPECT_NE(Content(native).find("Data/Devices.fdb"), std::string::npos) << Content(native);
+  EXPECT_NE(Content(native).find("user_name=SYSDBA"), std::string::npos);
+  const std::string dataSource = folder_.File("Config/DataSource.xml");
+  ASSERT_TRUE(std::filesystem::exists(dataSource));
+  EXPECT_EQ(Permissions(dataSource), 0600u);
+  EXPECT_EQ(Content(log_).find("Can't open file"), std::string::npos);
+}
+
+}  // namespace
