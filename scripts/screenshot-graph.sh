@@ -1,31 +1,51 @@
 #!/usr/bin/env bash
-# A PNG of the performance graph after three write runs over the native path
-# on a fresh embedded database, drawn by the headless runner (the same plot
-# and styling as the desktop's graph sheet), under a virtual X server.
-#   scripts/screenshot-graph.sh [build-dir] [output.png] [records] [devices]
-# The runner works in a temporary folder, so the build tree is left alone.
+# A PNG of the desktop console's performance graph sheet after three write
+# runs over the native path on a fresh embedded database, under a virtual X
+# server; with --runner, the headless runner's --graph output of three runs
+# instead (the same plot and styling).
+#   scripts/screenshot-graph.sh [--runner] [build-dir] [output.png] [records]
+# The program runs from a temporary copy with its own Config folder, so the
+# build tree's settings and log are left alone.
 set -euo pipefail
 
+runner=""
+if [ "${1:-}" = "--runner" ]; then
+  runner=yes
+  shift
+fi
 build_dir="${1:-build}"
 output="${2:-$build_dir/screenshots/graph.png}"
-records="${3:-100000}"
-devices="${4:-1000}"
-program="$build_dir/bin/tarvoque-bench"
+records="${3:-50000}"
 
-[ -x "$program" ] || { echo "screenshot-graph: $program not found; build the tarvoque-bench target first" >&2; exit 1; }
 command -v xvfb-run >/dev/null || { echo "screenshot-graph: xvfb-run is not installed" >&2; exit 1; }
-
-program_abs="$(cd "$(dirname "$program")" && pwd)/$(basename "$program")"
 work="$(mktemp -d /tmp/tarvoque-graph-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/bin" "$work/Config" "$work/data" "$(dirname "$output")"
 # The embedded engine of a user other than root needs the shared lock folder.
-chmod 0777 "$work"
-mkdir -p "$(dirname "$output")"
+chmod 0777 "$work/data"
 output_abs="$(cd "$(dirname "$output")" && pwd)/$(basename "$output")"
 rm -f "$output_abs"
 
-(cd "$work" && xvfb-run -a -s "-screen 0 1280x1024x24" "$program_abs" --path native,native,native --no-read \
-  --records "$records" --devices "$devices" --progress 60 --graph "$output_abs")
+if [ -n "$runner" ]; then
+  program="$build_dir/bin/tarvoque-bench"
+  [ -x "$program" ] || { echo "screenshot-graph: $program not found; build tarvoque-bench first" >&2; exit 1; }
+  cp "$program" "$work/bin/tarvoque-bench"
+  (cd "$work/data" && xvfb-run -a -s "-screen 0 1280x1024x24" "$work/bin/tarvoque-bench" \
+    --path native,native,native --no-read --records "$records" --progress 60 --graph "$output_abs")
+else
+  program="$build_dir/bin/tarvoque"
+  [ -x "$program" ] || { echo "screenshot-graph: $program not found; build tarvoque first" >&2; exit 1; }
+  cp "$program" "$work/bin/tarvoque"
+  TARVOQUE_SCRIPTED_RUN="$work/data/bench.fdb" \
+  TARVOQUE_SCRIPTED_RECORDS="$records" \
+  TARVOQUE_SCRIPTED_RUNS=3 \
+  TARVOQUE_GRAPH_SCREENSHOT="$output_abs" \
+    xvfb-run -a -s "-screen 0 1600x1024x24" "$work/bin/tarvoque"
+fi
 
-[ -s "$output_abs" ] || { echo "screenshot-graph: no graph was written" >&2; exit 1; }
+if [ ! -s "$output_abs" ]; then
+  echo "screenshot-graph: no graph was written" >&2
+  [ -f "$work/bin/Skorval.log" ] && tail -20 "$work/bin/Skorval.log" >&2
+  exit 1
+fi
 echo "screenshot-graph: $output_abs"

@@ -1,5 +1,7 @@
 #include "app/MainForm.h"
 
+#include "app/GraphSheet.h"
+
 #include "app/NativeParameters.h"
 #include "app/OperatorPrompts.h"
 #include "app/Repository.h"
@@ -179,8 +181,16 @@ void TForm1::BuildWindow()
   connect(DropTables, &QAction::triggered, this, [this] { DropTablesExecute(); });
   connect(ReadRecords, &QAction::triggered, this, [this] { ReadRecordsExecute(); });
   connect(WriteRecords, &QAction::triggered, this, [this] { WriteRecordsExecute(); });
-  // The graph sheet is not built yet: RunGraphix only flips its checked
-  // state, and with no graph open, copy and print have nothing to do.
+  connect(RunGraphix, &QAction::triggered, this, [this] { RunGraphixExecute(); });
+  // With no graph open, copy and print have nothing to do.
+  connect(CopyToClipboard, &QAction::triggered, this, [] {
+    if (GraphSheet != nullptr)
+      GraphSheet->CopyToClipboard();
+  });
+  connect(Print, &QAction::triggered, this, [] {
+    if (GraphSheet != nullptr)
+      GraphSheet->PrintInteractively();
+  });
 
   ToolBar1 = new QToolBar(QStringLiteral("ToolBar1"), this);
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -538,6 +548,8 @@ void TForm1::WriteRecordsExecute()
   const std::int32_t target = CSpinEditNumberOfTransactions->value();
   statistics_.StartRun(target);
   WriteReady = false;
+  if (GraphSheet != nullptr)
+    GraphSheet->StartCurve(target);
   repository_.SetRecordCount(target);
   if (!WaitForWorker([this] { return WriteReady; }, "the record count")) {
     if (!closing_)
@@ -577,6 +589,8 @@ void TForm1::ReadRecordsExecute()
     return;
   }
   statistics_.StartRun(target);
+  if (GraphSheet != nullptr)
+    GraphSheet->StartCurve(target);
   CSpinEditNumberOfTransactions->setValue(target);
   readSequence_ = repository_.GetRecordCountSequence();
   readPending_ = true;
@@ -633,6 +647,37 @@ bool TForm1::WaitForWorker(const std::function<bool()>& done, const char* what)
   return answered && !closing_;
 }
 
+void TForm1::RunGraphixExecute()
+{
+  // The action's checked state has flipped already; it follows the sheet.
+  if (TGraphSheet::IsOpen()) {
+    TGraphSheet::Close();
+  } else {
+    TGraphSheet* sheet = TGraphSheet::Open(*this);
+    sheet->FollowMainWindow(frameGeometry());
+    // Opened during a write run: the run gets its curve from here on.
+    if (writeRunning_ || statistics_.IsActive()) {
+      sheet->StartCurve(statistics_.TargetRecords());
+      sheet->ApplyCurveStyle(AccessPath);
+    }
+  }
+  RunGraphix->setChecked(TGraphSheet::IsOpen());
+}
+
+void TForm1::moveEvent(QMoveEvent* event)
+{
+  QMainWindow::moveEvent(event);
+  if (GraphSheet != nullptr)
+    GraphSheet->FollowMainWindow(frameGeometry());
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+  QMainWindow::resizeEvent(event);
+  if (GraphSheet != nullptr)
+    GraphSheet->FollowMainWindow(frameGeometry());
+}
+
 void TForm1::Timer1Timer()
 {
   const std::uint32_t now = platform::GetTickCount();
@@ -665,6 +710,11 @@ void TForm1::Timer1Timer()
 
   if (!update.active)
     return;
+  if (update.rateMeasured && RunGraphix->isChecked() && GraphSheet != nullptr) {
+    GraphSheet->ExtendRateRange(update.rate);
+    GraphSheet->AddPoint(statistics_.ProcessedRecords(), update.rate);
+    GraphSheet->ApplyCurveStyle(AccessPath);
+  }
   if (update.rateMeasured)
     PanelMaxTransactionsPerSecond->setText(QString::fromStdString(statistics_.MaxRateText()));
   PanelTransactionsPerSecond->setText(QString::fromStdString(statistics_.RateText()));

@@ -107,6 +107,7 @@ public:
   void WriteRecordsExecute();
   void ReadRecordsExecute();
   void Timer1Timer();
+  void RunGraphixExecute();
   void GenerateDevices();
 
 signals:
@@ -116,6 +117,9 @@ signals:
 protected:
   void customEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // The graph sheet stays docked flush right of the window.
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   void BuildWindow();

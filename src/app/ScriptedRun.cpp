@@ -1,5 +1,7 @@
 #include "app/ScriptedRun.h"
 
+#include "app/GraphSheet.h"
+
 #include "app/MainForm.h"
 #include "platform/Clock.h"
 #include "support/LogManager.h"
@@ -32,7 +34,13 @@ std::unique_ptr<TScriptedRun> TScriptedRun::FromEnvironment()
   int count = records != nullptr ? std::atoi(records) : 0;
   if (count <= 0)
     count = 20000;
-  return std::make_unique<TScriptedRun>(database, screenshot != nullptr ? screenshot : "", count);
+  auto run = std::make_unique<TScriptedRun>(database, screenshot != nullptr ? screenshot : "", count);
+  // Optionally several write runs with the graph sheet open, saved as a PNG.
+  if (const char* runs = std::getenv("TARVOQUE_SCRIPTED_RUNS"); runs != nullptr && std::atoi(runs) > 0)
+    run->runs_ = std::atoi(runs);
+  if (const char* graph = std::getenv("TARVOQUE_GRAPH_SCREENSHOT"); graph != nullptr)
+    run->graphFile_ = graph;
+  return run;
 }
 
 TScriptedRun::TScriptedRun(std::string databaseFile, std::string screenshotFile, int records)
@@ -104,18 +112,26 @@ void TScriptedRun::Run()
   form.CreateDevices->trigger();
   if (!WaitFor([&form] { return form.CreateDevices->isEnabled(); }))
     return fail("creating the devices");
-  form.CSpinEditNumberOfTransactions->setValue(records_);
-  form.TransactionInput->setValue(1000);
-  form.WriteRecords->trigger();
-  if (!WaitFor([&form] { return form.WriteRecords->isEnabled() && !form.Statistics().IsActive(); }))
-    return fail("writing the records");
-  // One more update shows the run's final figures.
-  const std::uint32_t shown = platform::GetTickCount();
-  WaitFor([shown] { return platform::GetTickCount() - shown > 1200; });
+  if (!graphFile_.empty() && !form.RunGraphix->isChecked())
+    form.RunGraphix->trigger();
+  for (int run = 0; run < runs_; ++run) {
+    form.CSpinEditNumberOfTransactions->setValue(records_);
+    form.TransactionInput->setValue(1000);
+    form.WriteRecords->trigger();
+    if (!WaitFor([&form] { return form.WriteRecords->isEnabled() && !form.Statistics().IsActive(); }))
+      return fail("writing the records");
+    // One more update shows the run's final figures.
+    const std::uint32_t shown = platform::GetTickCount();
+    WaitFor([shown] { return platform::GetTickCount() - shown > 1200; });
+  }
 
   if (!screenshotFile_.empty()) {
     if (!form.grab().save(QString::fromStdString(screenshotFile_), "PNG"))
       return fail("saving the screenshot");
+  }
+  if (!graphFile_.empty()) {
+    if (GraphSheet == nullptr || !GraphSheet->grab().save(QString::fromStdString(graphFile_), "PNG"))
+      return fail("saving the graph");
   }
   form.close();
 }

@@ -3,7 +3,10 @@
 // database file (created when missing, opened with the embedded engine),
 // writes TARVOQUE_SCRIPTED_RECORDS records (default 20000) over 1000
 // devices, saves the window with the run's final figures to the PNG file
-// named by TARVOQUE_SCREENSHOT (if set) and closes the window. It answers
+// named by TARVOQUE_SCREENSHOT (if set) and closes the window. With
+// TARVOQUE_SCRIPTED_RUNS it makes that many write runs, and with
+// TARVOQUE_GRAPH_SCREENSHOT it opens the graph sheet first and saves it as
+// a PNG at the end. It answers
 // the data-source questions itself. UI thread only.
 #pragma once
 
@@ -43,6 +46,8 @@ private:
   std::string databaseFile_;
   std::string screenshotFile_;
   int records_;
+  int runs_ = 1;
+  std::string graphFile_;
   TForm1* form_ = nullptr;
   bool failed_ = false;
 };

@@ -1,3 +1,4 @@
+#include "app/GraphSheet.h"
 #include "app/MainForm.h"
 #include "app/NativeParameters.h"
 #include "app/Repository.h"
@@ -265,3 +266,27 @@ TEST_F(TForm1Test, TerminationSignalsCloseTheWindow)
 }
 
 }  // namespace
+
+TEST_F(TForm1Test, TheGraphButtonOpensAndClosesTheDockedSheet)
+{
+  form_->show();
+  form_->move(40, 30);
+  EXPECT_FALSE(TGraphSheet::IsOpen());
+  form_->CopyToClipboard->trigger();  // no sheet: nothing to copy, nothing breaks
+  form_->RunGraphix->trigger();
+  ASSERT_TRUE(TGraphSheet::IsOpen());
+  ASSERT_NE(GraphSheet, nullptr);
+  EXPECT_TRUE(form_->RunGraphix->isChecked());
+  // Flush right of the window, and still there after the window moved.
+  EXPECT_TRUE(WaitUntil([&] { return GraphSheet->frameGeometry().left() == form_->frameGeometry().right() + 1; },
+                        5000));
+  form_->move(140, 60);
+  EXPECT_TRUE(WaitUntil([&] { return GraphSheet->frameGeometry().left() == form_->frameGeometry().right() + 1; },
+                        5000));
+  EXPECT_EQ(GraphSheet->frameGeometry().top(), form_->frameGeometry().top());
+
+  form_->RunGraphix->trigger();
+  EXPECT_FALSE(TGraphSheet::IsOpen());
+  EXPECT_EQ(GraphSheet, nullptr);
+  EXPECT_FALSE(form_->RunGraphix->isChecked());
+}
