@@ -7,10 +7,16 @@
 #include "app/TerminationSignals.h"
 #include "backends/BenchmarkBackends.h"
 
+#include "support/LogManager.h"
+
 #include <memory>
+#include <string>
 
 int main(int argc, char** argv)
 {
+  // Before any thread starts and before the client library is first used.
+  std::string backendProblem;
+  const bool backendsReady = PrepareBackends(backendProblem);
   try {
     TTerminationSignals terminationSignals;
     TApplication application(argc, argv);
@@ -21,6 +27,9 @@ int main(int argc, char** argv)
       {
         TForm1 form(repository, scripted.get());
         Form1 = &form;
+        // The window has started the log.
+        if (!backendsReady)
+          KC_LOG("tarvoque", KcLogLevel::Warning, FormatString("Backend set-up: %s", backendProblem.c_str()));
         terminationSignals.CloseOnSignal(&form);
         form.show();
         if (scripted)
