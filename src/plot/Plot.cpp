@@ -586,6 +586,7 @@ void TPlot::ShowCurves(TPlotCanvas& canvas, const TDataCurveList& curves, bool c
 {
   for (int i = 0; i < curves.Count(); ++i) {
     ShowData(canvas, curves.Curve(i), colour);
+    canvas.EndFigure();
   }
 }
 

@@ -54,6 +54,10 @@ public:
   void SetFont(const TFont& font) { font_ = font; }
   void SetFontSize(int points) { font_.size = points; }
 
+  // A curve is over: a canvas that gathers strokes ends its figure here, so
+  // two curves in the same pen stay two figures.
+  virtual void EndFigure() {}
+
   // A line from the pen position to (x, y), leaving out the end pixel; the pen
   // position moves there.
   virtual void MoveTo(int x, int y) = 0;

@@ -29,6 +29,8 @@ public:
   int TextHeight(std::string_view text) override;
   int PixelsPerInch() const override;
 
+  void EndFigure() override { Flush(); }
+
   // Draws the strokes gathered so far.
   void Flush();
 

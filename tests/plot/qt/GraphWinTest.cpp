@@ -208,6 +208,11 @@ TEST_F(GraphWinTest, ClipboardHoldsSvgAndPngWithOnePathPerCurve)
   win_->SetColor(clNavy);
   win_->AddData(2, 2);
   win_->AddData(4, 6);
+  // A third curve in the first one's colour stays a figure of its own.
+  win_->NewDataSet();
+  win_->SetColor(clRed);
+  win_->AddData(3, 3);
+  win_->AddData(7, 4);
   ASSERT_TRUE(win_->CopyToClipBoard());
 
   const QMimeData* mime = QApplication::clipboard()->mimeData();
@@ -236,7 +241,7 @@ TEST_F(GraphWinTest, ClipboardHoldsSvgAndPngWithOnePathPerCurve)
     }
   }
   ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-  EXPECT_EQ(pathsByStroke["#ff0000"], 1);
+  EXPECT_EQ(pathsByStroke["#ff0000"], 2);
   EXPECT_EQ(pathsByStroke["#000080"], 1);
 }
 
