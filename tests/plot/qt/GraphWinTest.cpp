@@ -204,15 +204,15 @@ TEST_F(GraphWinTest, ClipboardHoldsSvgAndPngWithOnePathPerCurve)
   win_->AddData(1, 1);
   win_->AddData(5, 8);
   win_->AddData(9, 2);
-  win_->NewDataSet();
-  win_->SetColor(clNavy);
-  win_->AddData(2, 2);
-  win_->AddData(4, 6);
-  // A third curve in the first one's colour stays a figure of its own.
+  // A second curve in the first one's colour stays a figure of its own.
   win_->NewDataSet();
   win_->SetColor(clRed);
   win_->AddData(3, 3);
   win_->AddData(7, 4);
+  win_->NewDataSet();
+  win_->SetColor(clNavy);
+  win_->AddData(2, 2);
+  win_->AddData(4, 6);
   ASSERT_TRUE(win_->CopyToClipBoard());
 
   const QMimeData* mime = QApplication::clipboard()->mimeData();
