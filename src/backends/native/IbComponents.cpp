@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -18,6 +19,11 @@ constexpr unsigned short Dialect = 3;
 // Modified Julian day of 1970-01-01: the client counts dates from 1858-11-17.
 constexpr std::int64_t UnixEpochMjd = 40587;
 constexpr std::int64_t TimeUnitsPerSecond = 10000;  // ISC_TIME is 1/10000 s
+constexpr std::int64_t TimeUnitsPerDay = TimeUnitsPerSecond * 86400;
+// The client's days that convert without the calendar fields: 1601-01-01
+// (FILETIME zero) to 9999-12-31.
+const std::int64_t FirstDirectMjd = platform::DaysFromCivil(1601, 1, 1) + UnixEpochMjd;
+const std::int64_t LastDirectMjd = platform::DaysFromCivil(9999, 12, 31) + UnixEpochMjd;
 
 std::string ClientFailure(const ClientApi& api, const ISC_STATUS* status)
 {
@@ -44,7 +50,7 @@ XSQLDA* NewXsqlda(std::unique_ptr<std::int64_t[]>& storage, int variables)
   return sqlda;
 }
 
-bool EqualsIgnoringCase(const std::string& a, const std::string& b)
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 {
   if (a.size() != b.size())
     return false;
@@ -332,7 +338,12 @@ void KcIbQuery::Prepare()
     Check(status);
   }
 
-  const platform::firebird::NamedParameterText parsed = platform::firebird::ParseNamedParameters(sql_);
+  // The benchmark prepares the same text for every record: parse it once.
+  if (parsedSql_ != sql_) {
+    parsed_ = platform::firebird::ParseNamedParameters(sql_);
+    parsedSql_ = sql_;
+  }
+  const platform::firebird::NamedParameterText& parsed = parsed_;
   input_ = nullptr;
   output_ = nullptr;
   parameters_.clear();
@@ -352,8 +363,10 @@ void KcIbQuery::Prepare()
     statementType_ = static_cast<int>(api_.isc_vax_integer(info + 3, length));
   }
 
-  // Input: every marker starts out NULL, sent as a NULL integer.
-  XSQLDA* input = NewXsqlda(inputStorage_, 1);
+  // Input: every marker starts out NULL, sent as a NULL integer. Sized for
+  // the markers the text shows, so that one describe suffices: a describe
+  // costs a good part of a prepare, and statements are prepared per record.
+  XSQLDA* input = NewXsqlda(inputStorage_, static_cast<int>(parsed.names.size()));
   api_.isc_dsql_describe_bind(status, &statement_, SQLDA_VERSION1, input);
   Check(status);
   if (input->sqld > input->sqln) {
@@ -536,7 +549,8 @@ int KcIbQuery::FieldIndex(const std::string& name) const
   for (int pass = 0; pass < 2; ++pass) {
     for (int i = 0; i < output_->sqld; ++i) {
       const XSQLVAR& var = output_->sqlvar[i];
-      const std::string alias(var.aliasname, static_cast<std::size_t>(var.aliasname_length));
+      // A view, not a copy: fields are looked up by name for every row read.
+      const std::string_view alias(var.aliasname, static_cast<std::size_t>(var.aliasname_length));
       if (pass == 0 ? alias == name : EqualsIgnoringCase(alias, name))
         return i;
     }
@@ -765,6 +779,20 @@ FILETIME KcIbQuery::GetFileTime(int field) const
   const FieldValue value = ValueOf(output_->sqlvar[field]);
   if (value.isNull || value.type == SQL_NULL)
     return FILETIME{};
+  if (value.type == SQL_TIMESTAMP) {
+    // Straight into ticks, with the milliseconds the calendar fields would
+    // keep: a read loop takes one of these per row.
+    ISC_TIMESTAMP stamp;
+    std::memcpy(&stamp, value.data, sizeof stamp);
+    const std::int64_t date = stamp.timestamp_date;
+    const std::int64_t time = stamp.timestamp_time;
+    if (date >= FirstDirectMjd && date <= LastDirectMjd && time < TimeUnitsPerDay) {
+      const std::int64_t days = date - FirstDirectMjd;
+      const std::int64_t milliseconds = time / 10;
+      return platform::FromTicks(static_cast<std::uint64_t>(days) * platform::TicksPerDay +
+                                 static_cast<std::uint64_t>(milliseconds) * platform::TicksPerMillisecond);
+    }
+  }
   SYSTEMTIME fields;
   bool ok = false;
   if (value.IsTemporal())

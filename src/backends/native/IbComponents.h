@@ -9,6 +9,7 @@
 
 #include "platform/FileTimeApi.h"
 #include "platform/firebird/ClientLibrary.h"
+#include "platform/firebird/NamedParameters.h"
 
 #include <cstdint>
 #include <memory>
@@ -144,6 +145,9 @@ private:
   isc_stmt_handle statement_ = 0;
 
   std::string sql_;
+  // The last text parsed for named markers, and what the parse found.
+  std::string parsedSql_;
+  platform::firebird::NamedParameterText parsed_;
   bool prepared_ = false;
   int statementType_ = 0;
   std::vector<std::string> parameterNames_;

@@ -1,0 +1,483 @@
+// bench-native: the program's native write and read paths, driven through
+// its own worker, side by side with a minimal loop over the same DSQL calls,
+// on a fresh embedded database in a temporary folder. Prints records per
+// second of both and their ratio, then how the resident size grows when a
+// read covers ten times the records. Figures only: nothing here fails on a
+// time.
+
+#include "MinimalDsql.h"
+
+#include "backends/BenchmarkBackends.h"
+#include "backends/native/InterbaseDatabase.h"
+#include "engine/CommaText.h"
+#include "engine/Credentials.h"
+#include "engine/DatabaseLogic.h"
+#include "engine/GenericDatabase.h"
+#include "engine/Statements.h"
+#include "platform/Clock.h"
+#include "platform/Messages.h"
+#include "platform/ThreadIds.h"
+#include "platform/firebird/NamedParameters.h"
+#include "support/LogManager.h"
+
+#include <sys/stat.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Options {
+  std::int32_t records = 100000;
+  std::int32_t rounds = 5;
+  bool memory = true;
+  std::int32_t devices = 1000;
+  std::uint32_t commitInterval = 1000;
+  std::int32_t memorySmall = 100000;
+  std::int32_t memoryLarge = 1000000;
+};
+
+void PrintUsage(std::FILE* to)
+{
+  std::fprintf(to,
+               "usage: bench-native [--records N] [--rounds N] [--no-memory]\n"
+               "  --records N   records per measured run (default 100000, whole passes over 1000 devices)\n"
+               "  --rounds N    measured write runs of each path, alternating (default 5; reads: three times "
+               "as many)\n"
+               "  --no-memory   skip the resident-size check (reads of 100000 and 1000000 records)\n");
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv)
+{
+  Options options;
+  auto number = [](const char* text, std::int32_t minimum, std::int32_t& value) {
+    char* end = nullptr;
+    const long parsed = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || parsed < minimum || parsed > 100000000)
+      return false;
+    value = static_cast<std::int32_t>(parsed);
+    return true;
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--records" && i + 1 < argc) {
+      if (!number(argv[++i], options.devices, options.records))
+        return std::nullopt;
+    } else if (argument == "--rounds" && i + 1 < argc) {
+      if (!number(argv[++i], 1, options.rounds))
+        return std::nullopt;
+    } else if (argument == "--no-memory") {
+      options.memory = false;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+// A fresh folder under /tmp, removed with its content when the object goes.
+class ScratchFolder {
+public:
+  ScratchFolder()
+  {
+    std::string pattern = "/tmp/tarvoque-bench-native-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr)
+      throw std::runtime_error("cannot create a folder under /tmp");
+    path_ = pattern;
+  }
+  ~ScratchFolder()
+  {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& Path() const { return path_; }
+
+private:
+  std::string path_;
+};
+
+// The worker as the program's windows drive it: commands posted, answers
+// awaited on this thread's queue. Construct and use on one thread.
+class WorkerSession {
+public:
+  explicit WorkerSession(const std::string& connectionString)
+      : worker_(std::make_unique<HcDatabaseLogic>(connectionString, 0, nullptr, MakeBenchmarkDatabase))
+  {
+  }
+  ~WorkerSession() { worker_.reset(); }
+
+  HcConnectionInfo Describe()
+  {
+    worker_->Post(UM_DESCRIBE_CONNECTION, 0, 0);
+    Await(UM_CONNECTION_DESCRIBED, "describing the connection");
+    return worker_->GetConnectionInfo();
+  }
+
+  // Empty tables with the devices written, as before every write run.
+  void ResetTables(std::int32_t deviceCount)
+  {
+    const HcConnectionInfo info = Describe();
+    if (info.tablesPresent || info.tablesPartlyPresent) {
+      worker_->Post(UM_DROP_TABLES, 0, 0);
+      Await(UM_TABLES_DROPPED, "dropping the tables");
+    }
+    worker_->Post(UM_CREATE_TABLES, 0, 0);
+    Await(UM_TABLES_CREATED, "creating the tables");
+    if (!Describe().tablesPresent)
+      throw std::runtime_error("the worker did not create the tables (see the log)");
+    GenerateDevices(devices_, deviceCount);
+    worker_->Post(UM_WRITE_DEVICES, 0, reinterpret_cast<LPARAM>(&devices_));
+    Await(UM_DEVICES_WRITTEN, "writing the devices");
+  }
+
+  // Seconds between the run's start and end stamps (program clock, ms).
+  double Write(std::int32_t records, std::uint32_t commitInterval, std::int32_t& processed)
+  {
+    worker_->Post(UM_SET_RECORD_COUNT, 0, records);
+    Await(UM_RECORD_COUNT_SET, "setting the record count");
+    worker_->Post(UM_WRITE_RECORDS, commitInterval, reinterpret_cast<LPARAM>(&devices_));
+    Await(UM_WRITE_FINISHED, "the write run");
+    processed = worker_->GetProcessedCount();
+    return RunSeconds("write");
+  }
+
+  double Read(std::int32_t& processed)
+  {
+    worker_->Post(UM_READ_ALL_RECORDS, 0, 0);
+    Await(UM_READ_FINISHED, "the read run");
+    processed = worker_->GetProcessedCount();
+    return RunSeconds("read");
+  }
+
+  const HcDeviceList& Devices() const { return devices_; }
+
+private:
+  double RunSeconds(const char* what)
+  {
+    if (!started_ || !ended_)
+      throw std::runtime_error(std::string("the ") + what + " run posted no start or end (see the log)");
+    started_ = ended_ = false;
+    return static_cast<std::uint32_t>(endClock_ - startClock_) / 1000.0;
+  }
+
+  void Await(std::uint32_t notification, const char* what)
+  {
+    std::uint32_t silentSince = 0;
+    for (;;) {
+      MSG message;
+      if (queue_.Get(message, 200)) {
+        silentSince = 0;
+        if (message.message == UM_RUN_STARTED) {
+          started_ = true;
+          startClock_ = static_cast<std::uint32_t>(message.lParam);
+        } else if (message.message == UM_RUN_ENDED) {
+          ended_ = true;
+          endClock_ = static_cast<std::uint32_t>(message.lParam);
+        }
+        if (message.message == notification)
+          return;
+        continue;
+      }
+      // A command that threw ends the worker's thread without an answer.
+      if (!worker_->IsRunning()) {
+        const std::uint32_t now = platform::GetTickCount();
+        if (silentSince == 0)
+          silentSince = now;
+        else if (now - silentSince > 2000)
+          throw std::runtime_error(std::string(what) + ": the worker ended without an answer (see the log)");
+      }
+    }
+  }
+
+  // Declared first: the worker posts to it until it has been destroyed.
+  platform::ThreadMessageQueue queue_;
+  std::unique_ptr<HcDatabaseLogic> worker_;
+  HcDeviceList devices_;
+  bool started_ = false;
+  bool ended_ = false;
+  std::uint32_t startClock_ = 0;
+  std::uint32_t endClock_ = 0;
+};
+
+struct Target {
+  std::string path;
+  HcCredentials credentials;
+  std::string connectionString;
+
+  std::unique_ptr<MinimalDsqlLoop> Attach() const
+  {
+    const auto& library = platform::firebird::ClientLibrary::Instance();
+    if (!library.IsLoaded())
+      throw std::runtime_error(library.Error());
+    return std::make_unique<MinimalDsqlLoop>(library.Api(), path, credentials.UserName, credentials.Password);
+  }
+
+  std::int64_t Count(const char* table) const
+  {
+    return Attach()->QueryInteger(std::string("SELECT COUNT(*) FROM ") + table);
+  }
+};
+
+void Expect(std::int64_t actual, std::int64_t expected, const std::string& what)
+{
+  if (actual != expected)
+    throw std::runtime_error(what + ": " + std::to_string(actual) + " where " + std::to_string(expected) +
+                             " were expected");
+}
+
+double Median(std::vector<double> values)
+{
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// kB figures of /proc/self/status ("VmHWM", "VmRSS"); -1 when missing.
+long StatusKilobytes(const char* field)
+{
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::size_t length = std::strlen(field);
+  while (std::getline(status, line)) {
+    if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
+      return std::strtol(line.c_str() + length + 1, nullptr, 10);
+  }
+  return -1;
+}
+
+// Sets the peak resident size back to the current one, so that the next
+// VmHWM reading covers only what runs after this call.
+bool ResetPeakResidentSize()
+{
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return static_cast<bool>(clear);
+}
+
+double Megabytes(long kilobytes)
+{
+  return kilobytes / 1024.0;
+}
+
+// Inserts rows server-side, continuing the day stamps and values the way a
+// write run would, so that the table grows without the client in the way.
+std::string FillStatement(std::int64_t from, std::int64_t count, std::int32_t devices)
+{
+  std::ostringstream sql;
+  sql << "EXECUTE BLOCK AS\n"
+         "DECLARE I INTEGER = "
+      << from << ";\n"
+      << "BEGIN\n"
+         "  WHILE (I < "
+      << from + count << ") DO\n"
+      << "  BEGIN\n"
+         "    INSERT INTO DEVICE_DATA (SERIAL_NUMBER, LAST_STATUS_CHANGE, DATA)\n"
+         "      VALUES ('SN' || LPAD(MOD(:I, "
+      << devices << "), 5, '0'), DATEADD(DAY, :I / " << devices
+      << ", CAST('TODAY' AS TIMESTAMP)), 6 * MOD(:I, 100));\n"
+         "    I = I + 1;\n"
+         "  END\n"
+         "END";
+  return sql.str();
+}
+
+void PrintRound(const char* operation, int round, std::int64_t records, double a, double b)
+{
+  std::printf("  %-5s round %d: A %10.0f rec/s (%7.3f s)   B %10.0f rec/s (%7.3f s)   A/B %.3f\n", operation,
+              round, records / a, a, records / b, b, b / a);
+  std::fflush(stdout);
+}
+
+// Rates of the rounds' medians (the median time gives the median rate).
+void PrintSummary(const char* operation, std::int64_t records, const std::vector<double>& a,
+                  const std::vector<double>& b)
+{
+  const double rateA = records / Median(a);
+  const double rateB = records / Median(b);
+  const double ratio = rateA / rateB;
+  std::printf("  %-5s  A %10.0f rec/s   B %10.0f rec/s   A/B %.3f   (target 0.95: %s)\n", operation, rateA,
+              rateB, ratio, ratio >= 0.95 ? "met" : "missed");
+}
+
+int Run(const Options& options)
+{
+  const std::int32_t passes = options.records / options.devices;
+  const std::int64_t records = static_cast<std::int64_t>(passes) * options.devices;
+
+  ScratchFolder folder;
+  ::chmod(folder.Path().c_str(), 0700);
+  // Failures of the worker's operations are only logged: keep them where
+  // they can be shown.
+  const std::string logPath = folder.File("bench.log");
+  GetLogManager().Init(logPath, true, 1048576, true, false);
+
+  Target target;
+  target.path = folder.File("bench.fdb");
+  target.credentials = LoadCredentials();
+  target.connectionString =
+      KcCommaText::Join({"database_name=" + target.path, "user_name=" + target.credentials.UserName,
+                         "password=" + target.credentials.Password});
+  KcInterbaseDatabase::CreateDatabase(target.connectionString);
+  {
+    KcInterbaseDatabase setup(platform::GetCurrentThreadId(), target.connectionString);
+    setup.Connect();
+    EnsureDateTimeDomain(setup);
+    setup.Disconnect();
+  }
+
+  const platform::firebird::NamedParameterText insert =
+      platform::firebird::ParseNamedParameters(LoadStatement("INSERT_TRANSACTION"));
+  if (insert.names != std::vector<std::string>{"SERIAL_NUMBER", "LAST_STATUS_CHANGE", "DATA"})
+    throw std::runtime_error(
+        "INSERT_TRANSACTION does not bind SERIAL_NUMBER, LAST_STATUS_CHANGE, DATA in order");
+  const std::string select = LoadStatement("READ_DEVICES_DATA");
+
+  bool logClean = true;
+  {
+    WorkerSession worker(target.connectionString);
+    const HcConnectionInfo info = worker.Describe();
+    if (!info.connected)
+      throw std::runtime_error("the worker cannot open the database: " + info.error);
+
+    std::printf(
+        "Native path: %lld records a run over %d devices, commit every %u, %d rounds, statement "
+        "prepared per record\n",
+        static_cast<long long>(records), options.devices, options.commitInterval, options.rounds);
+    std::printf("Database: %s, forced writes %s, engine %s, in %s\n", info.protocol.c_str(),
+                info.forcedWrites ? "on" : "off", info.serverVersion.c_str(), folder.Path().c_str());
+    std::printf(
+        "A: the program's path, HcDatabaseLogic over MakeBenchmarkDatabase; time = UM_RUN_ENDED - "
+        "UM_RUN_STARTED (program clock, ms)\n");
+    std::printf(
+        "B: a minimal loop over the same DSQL calls; time = steady clock over the same extent "
+        "(first transaction start to last commit)\n\n");
+    std::fflush(stdout);
+
+    std::vector<double> writeA, writeB, readA, readB;
+    for (int round = 1; round <= options.rounds; ++round) {
+      worker.ResetTables(options.devices);
+      std::int32_t written = 0;
+      writeA.push_back(worker.Write(options.records, options.commitInterval, written));
+      Expect(written, records, "A wrote");
+      Expect(target.Count("DEVICE_DATA"), records, "rows after A's write");
+
+      worker.ResetTables(options.devices);
+      std::vector<std::string> serials;
+      for (const auto& device : worker.Devices()) serials.push_back(device->SerialNumber);
+      {
+        auto loop = target.Attach();
+        writeB.push_back(loop->Write(insert.text, serials, options.records, options.commitInterval,
+                                     LocalMidnightToday(), written));
+        Expect(written, records, "B wrote");
+        Expect(loop->QueryInteger("SELECT COUNT(*) FROM DEVICE_DATA"), records, "rows after B's write");
+      }
+      PrintRound("write", round, records, writeA.back(), writeB.back());
+    }
+
+    // Every read covers the table the last write left; one read first
+    // brings its pages in so that no round pays for that alone.
+    {
+      std::int64_t rows = 0;
+      std::uint64_t checksum = 0;
+      target.Attach()->Read(select, rows, checksum);
+      Expect(rows, records, "B's warm-up read");
+    }
+    // A read takes a fraction of a second, where a machine's noise weighs
+    // most: three times the rounds.
+    const int readRounds = 3 * options.rounds;
+    for (int round = 1; round <= readRounds; ++round) {
+      std::int32_t processed = 0;
+      readA.push_back(worker.Read(processed));
+      Expect(processed, records, "A read");
+      std::int64_t rows = 0;
+      std::uint64_t checksum = 0;
+      readB.push_back(target.Attach()->Read(select, rows, checksum));
+      Expect(rows, records, "B read");
+      PrintRound("read", round, records, readA.back(), readB.back());
+    }
+
+    std::printf("\nMedians over %d write and %d read rounds:\n", options.rounds, readRounds);
+    PrintSummary("write", records, writeA, writeB);
+    PrintSummary("read", records, readA, readB);
+    std::fflush(stdout);
+
+    if (options.memory) {
+      std::printf(
+          "\nResident size of reads through the worker (peak during each read; the table is filled "
+          "server-side between them):\n");
+      std::fflush(stdout);
+      worker.ResetTables(options.devices);
+      const bool resettable = ResetPeakResidentSize();
+      std::int64_t present = 0;
+      long peaks[2] = {0, 0};
+      const std::int32_t sizes[2] = {options.memorySmall, options.memoryLarge};
+      for (int i = 0; i < 2; ++i) {
+        target.Attach()->Execute(FillStatement(present, sizes[i] - present, options.devices));
+        present = sizes[i];
+        Expect(target.Count("DEVICE_DATA"), present, "rows after the fill");
+        const long before = StatusKilobytes("VmRSS");
+        if (resettable)
+          ResetPeakResidentSize();
+        std::int32_t processed = 0;
+        const double seconds = worker.Read(processed);
+        Expect(processed, present, "A read");
+        peaks[i] = StatusKilobytes(resettable ? "VmHWM" : "VmRSS");
+        std::printf(
+            "  read %7d records: %s %7.1f MB (VmRSS %7.1f MB before it: %+.1f MB during the read; %.0f "
+            "rec/s)\n",
+            processed, resettable ? "VmHWM" : "VmRSS", Megabytes(peaks[i]), Megabytes(before),
+            Megabytes(peaks[i] - before), processed / seconds);
+        std::fflush(stdout);
+      }
+      const double difference = Megabytes(peaks[1] - peaks[0]);
+      std::printf("  difference: %.1f MB (budget 20 MB: %s)%s\n", difference,
+                  difference <= 20 ? "within" : "over",
+                  resettable ? "" : " [VmRSS after each read: the peak could not be reset]");
+    }
+  }
+
+  // Whatever the worker logged beyond the log's own records.
+  std::ifstream log(logPath);
+  std::string line;
+  while (std::getline(log, line)) {
+    if (line.find("CRITICAL") != std::string::npos || line.find("ERROR") != std::string::npos) {
+      if (logClean)
+        std::printf("\nThe log holds failures:\n");
+      logClean = false;
+      std::printf("  %s\n", line.c_str());
+    }
+  }
+  GetLogManager().Init(logPath, false, 1048576, false, false);
+  return logClean ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  const std::optional<Options> options = ParseOptions(argc, argv);
+  if (!options) {
+    PrintUsage(stderr);
+    return 2;
+  }
+  try {
+    return Run(*options);
+  } catch (const KcException& failure) {
+    std::fprintf(stderr, "bench-native: %s\n", failure.GetMessageText().c_str());
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "bench-native: %s\n", failure.what());
+  }
+  return 1;
+}
