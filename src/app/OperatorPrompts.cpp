@@ -1,13 +1,11 @@
 #include "app/OperatorPrompts.h"
 
+#include "app/DataLinkDialog.h"
+
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QVBoxLayout>
 
 const char* const TQtOperatorPrompts::DatabaseFileFilter =
     "Firebird (FB) 1.5/2.0 database file (*.fdb);;Vantu IB/FB database extension (*.db)";
@@ -39,20 +37,7 @@ bool TQtOperatorPrompts::ConfirmCreateDatabase(const std::string& path)
 
 std::string TQtOperatorPrompts::EditDataSource(const std::string& current)
 {
-  QDialog dialog(parent_);
-  dialog.setWindowTitle(QStringLiteral("Data source"));
-  auto* layout = new QVBoxLayout(&dialog);
-  layout->addWidget(new QLabel(QStringLiteral("OLE DB initialization string:"), &dialog));
-  auto* editor = new QLineEdit(QString::fromStdString(current), &dialog);
-  editor->setMinimumWidth(560);
-  layout->addWidget(editor);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  layout->addWidget(buttons);
-  if (dialog.exec() != QDialog::Accepted)
-    return current;
-  return editor->text().toStdString();
+  return TDataLinkDialog::Edit(current, parent_);
 }
 
 void TQtOperatorPrompts::ReportFailure(const std::string& text)

@@ -2,7 +2,9 @@
 
 #include "app/NativeParameters.h"
 #include "app/OperatorPrompts.h"
+#include "backends/ado/AdoDataSource.h"
 #include "backends/native/InterbaseDatabase.h"
+#include "engine/ConnectionText.h"
 #include "engine/DatabaseLogic.h"
 #include "engine/GenericDatabase.h"
 #include "platform/ThreadIds.h"
@@ -94,7 +96,19 @@ void TRepository::SelectNativeDatabase(HiOperatorPrompts& prompts)
 
 void TRepository::SelectOleDbDataSource(HiOperatorPrompts& prompts)
 {
-  dataSource_->Value = prompts.EditDataSource(dataSource_->Value);
+  const std::string& current = dataSource_->Value;
+  dataSource_->Value = prompts.EditDataSource(
+      current.empty() ? DefaultOleDbDataSource(native_->Value, LoadCredentials()) : current);
+}
+
+std::string TRepository::DefaultOleDbDataSource(const std::string& nativeParameters,
+                                                const HcCredentials& credentials)
+{
+  KcConnectionText text;
+  text.Set("Provider", KcAdoDataSource::ProviderProgramId);
+  text.Set("Data Source", HcNativeParameters::DatabaseName(nativeParameters));
+  text.Set("User ID", credentials.UserName);
+  return text.Compose();
 }
 
 bool TRepository::IsEmbedded() const

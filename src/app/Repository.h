@@ -6,6 +6,7 @@
 
 #include "app/Settings.h"
 #include "engine/BenchmarkDatabase.h"
+#include "engine/Credentials.h"
 #include "engine/Device.h"
 #include "platform/Messages.h"
 
@@ -33,7 +34,17 @@ public:
   // created as a benchmark database first, when the operator agrees. The
   // parameters change only when a usable file was chosen.
   void SelectNativeDatabase(HiOperatorPrompts& prompts);
+  // Edits the data-source string; an empty one starts from
+  // DefaultOleDbDataSource, so that a new operator has something to accept.
   void SelectOleDbDataSource(HiOperatorPrompts& prompts);
+
+  // "Provider=Tarvoque.Firebird;Data Source=<name>;User ID=<user>": the
+  // database the native parameters name, reached the way they reach it (a
+  // bare path embedded, "localhost:" through the server), and the
+  // credentials' user. No password: the embedded engine needs none, and one
+  // for a server is the operator's to type.
+  static std::string DefaultOleDbDataSource(const std::string& nativeParameters,
+                                            const HcCredentials& credentials);
 
   // Whether the native parameters open their file with the embedded engine;
   // without a database named, the choice kept for the next file chosen.

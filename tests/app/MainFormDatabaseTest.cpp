@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,9 @@ class TForm1DatabaseTest : public ::testing::Test {
 protected:
   TForm1DatabaseTest() : folder_("tarvoque-form-db")
   {
+    // Before anything loads the client library, as the program does.
+    std::string reason;
+    EXPECT_TRUE(PrepareBackends(reason)) << reason;
     TestApplication();
     std::filesystem::create_directory(folder_.File("Config"));
     repository_ = std::make_unique<TRepository>(MakeBenchmarkDatabase, folder_.File("Config"));
@@ -128,6 +132,43 @@ TEST_F(TForm1DatabaseTest, CreatesAFreshDatabaseWritesAndReadsItBack)
   WaitForFinalFigures(form.ReadRecords);
   EXPECT_EQ(form.CSpinEditNumberOfTransactions->value(), 6000);
   EXPECT_EQ(form.PanelTransactions->text(), "6000");
+  EXPECT_GT(form.PanelAverageTransactionsPerSecond->text().toLongLong(), 0);
+  EXPECT_EQ(form.CGaugeProgress->value(), 100);
+}
+
+// The same run on the ADO tab: the worker builds the ADO backend from the
+// data-source string (the native backend would find no database in it).
+TEST_F(TForm1DatabaseTest, RunsTheBenchmarkThroughTheAdoTab)
+{
+  TForm1& form = *form_;
+  BenchmarkDatabaseFixture database;
+  form.TabControl1->setCurrentIndex(1);
+  ASSERT_EQ(form.AccessPath, 1);
+  prompts_.dataSource =
+      "Provider=Tarvoque.Firebird;Data Source=" + database.Path() + ";User ID=SYSDBA;Password=quartzelk";
+  form.BtnSetDataSource->click();
+  ASSERT_EQ(repository_->DataSourceSettings().Value, *prompts_.dataSource);
+
+  form.BtnConnect->click();
+  RunAndWait(form.CreateTables);
+  form.CSpinEditNumberOfDevices->setValue(1000);
+  RunAndWait(form.CreateDevices);
+  ASSERT_EQ(form.Devices.size(), 1000u);
+  EXPECT_EQ(database.QueryLong("SELECT COUNT(*) FROM DEVICE_LIST"), 1000);
+
+  form.CSpinEditNumberOfTransactions->setValue(5000);
+  form.TransactionInput->setValue(500);
+  form.WriteRecords->trigger();
+  WaitForFinalFigures(form.WriteRecords);
+  EXPECT_EQ(form.PanelTransactions->text(), "5000");
+  EXPECT_GT(form.PanelAverageTransactionsPerSecond->text().toLongLong(), 0);
+  EXPECT_EQ(form.CGaugeProgress->value(), 100);
+  EXPECT_EQ(database.QueryLong("SELECT COUNT(*) FROM DEVICE_DATA"), 5000);
+
+  form.ReadRecords->trigger();
+  WaitForFinalFigures(form.ReadRecords);
+  EXPECT_EQ(form.CSpinEditNumberOfTransactions->value(), 5000);
+  EXPECT_EQ(form.PanelTransactions->text(), "5000");
   EXPECT_GT(form.PanelAverageTransactionsPerSecond->text().toLongLong(), 0);
   EXPECT_EQ(form.CGaugeProgress->value(), 100);
 }

@@ -3,6 +3,7 @@
 #include "app/NativeParameters.h"
 #include "app/Repository.h"
 #include "app/TerminationSignals.h"
+#include "engine/Credentials.h"
 
 #include "AppTestSupport.h"
 #include "LogCapture.h"
@@ -235,6 +236,39 @@ TEST_F(TForm1Test, AdoAndOleDbEditTheSameDataSource)
   EXPECT_EQ(repository_->DataSourceSettings().Value,
             "Provider=LCPI.IBProvider;Data Source=localhost:/db/x.fdb");
   EXPECT_EQ(repository_->NativeSettings().Value, "");
+}
+
+// A new operator's data source starts from the database of the native tab,
+// reached the same way, with the credentials' user and no password.
+TEST_F(TForm1Test, AnEmptyDataSourceStartsFromTheNativeDatabase)
+{
+  TForm1& form = *form_;
+  form.TabControl1->setCurrentIndex(1);
+  const std::string start = "Provider=Tarvoque.Firebird;Data Source=";
+  const std::string user = ";User ID=" + LoadCredentials().UserName;
+  const struct {
+    std::string native, shown;
+  } cases[] = {
+      {"", start + user},
+      {HcNativeParameters::Compose("/data/my bench.fdb", "SYSDBA", "native-pw"),
+       start + "/data/my bench.fdb" + user},
+      {HcNativeParameters::Compose("localhost:/data/bench.fdb", "SYSDBA", "native-pw"),
+       start + "localhost:/data/bench.fdb" + user},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.native);
+    repository_->NativeSettings().Value = c.native;
+    repository_->DataSourceSettings().Value.clear();
+    form.BtnSetDataSource->click();
+    ASSERT_FALSE(prompts_.dataSourcesShown.empty());
+    EXPECT_EQ(prompts_.dataSourcesShown.back(), c.shown);
+    // Cancelled: the dialog gives back what it started from, which is kept.
+    EXPECT_EQ(repository_->DataSourceSettings().Value, c.shown);
+  }
+  // A stored string is shown as it is.
+  repository_->DataSourceSettings().Value = "Provider=Tarvoque.Firebird;Data Source=/x.fdb";
+  form.BtnSetDataSource->click();
+  EXPECT_EQ(prompts_.dataSourcesShown.back(), "Provider=Tarvoque.Firebird;Data Source=/x.fdb");
 }
 
 TEST_F(TForm1Test, TheStatusPanelShowsTheNewestWarningFromAnyThread)

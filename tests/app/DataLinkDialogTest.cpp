@@ -1,0 +1,219 @@
+#include "app/DataLinkDialog.h"
+#include "app/OperatorPrompts.h"
+
+#include "AppTestSupport.h"
+#include "BenchmarkDatabaseFixture.h"
+#include "TempFolder.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string Password = "Pw-9r7xq-secret";
+
+// Types into the field as the operator would, replacing what it holds.
+void Type(QLineEdit* field, const QString& text)
+{
+  field->selectAll();
+  if (text.isEmpty())
+    QTest::keyClick(field, Qt::Key_Backspace);
+  else
+    QTest::keyClicks(field, text);
+}
+
+std::string Shown(const TDataLinkDialog& dialog)
+{
+  return dialog.InitializationEdit->text().toStdString();
+}
+
+class TDataLinkDialogTest : public ::testing::Test {
+protected:
+  TDataLinkDialogTest() { TestApplication(); }
+
+  // Runs the dialog through the console's prompts, letting act play the
+  // operator once it is on screen.
+  std::string EditThroughPrompts(const std::string& start, const std::function<void(TDataLinkDialog&)>& act)
+  {
+    bool found = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<TDataLinkDialog*>(QApplication::activeModalWidget());
+      found = dialog != nullptr;
+      if (dialog != nullptr)
+        act(*dialog);
+      else if (QWidget* other = QApplication::activeModalWidget())
+        other->close();
+    });
+    TQtOperatorPrompts prompts(nullptr);
+    const std::string result = prompts.EditDataSource(start);
+    EXPECT_TRUE(found) << "the prompts did not open the data-link dialog";
+    return result;
+  }
+
+  // The outcome of "Test connection" pressed on a dialog over the string.
+  std::pair<bool, std::string> TestConnection(const std::string& text)
+  {
+    TDataLinkDialog dialog(text);
+    std::vector<bool> results;
+    QObject::connect(&dialog, &TDataLinkDialog::ConnectionTested,
+                     [&results](bool succeeded, const QString&) { results.push_back(succeeded); });
+    dialog.TestButton->click();
+    // The attempt runs off the UI thread: the window is still live meanwhile.
+    EXPECT_TRUE(dialog.ConnectionTestRunning());
+    EXPECT_FALSE(dialog.TestButton->isEnabled());
+    EXPECT_FALSE(dialog.StartConnectionTest());
+    EXPECT_TRUE(WaitUntil([&dialog] { return !dialog.ConnectionTestRunning(); }));
+    EXPECT_TRUE(dialog.TestButton->isEnabled());
+    EXPECT_EQ(results.size(), 1u);
+    return {!results.empty() && results.front(), dialog.TestOutcome->text().toStdString()};
+  }
+};
+
+TEST_F(TDataLinkDialogTest, FieldsShowTheStartingStringWhateverTheCaseOfItsNames)
+{
+  struct Case {
+    std::string start;
+    int provider;
+    std::string dataSource, user, password, shown;
+  };
+  const std::vector<Case> cases = {
+      {"", -1, "", "", "", ""},
+      {"provider=tarvoque.firebird; data source = /data/my bench.fdb ;USER ID=bob;password=" + Password +
+           ";Mode=Read",
+       0, "/data/my bench.fdb", "bob", Password,
+       "provider=tarvoque.firebird;data source=/data/my bench.fdb;USER ID=bob;password=********;Mode=Read"},
+      // A foreign provider is kept; an "=" inside a value is dropped; an
+      // empty password is shown as empty, not masked.
+      {"Provider=Other.Provider;Data Source=srv/3051:/d=x.fdb;Password=", 1, "srv/3051:/dx.fdb", "", "",
+       "Provider=Other.Provider;Data Source=srv/3051:/dx.fdb;Password="},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    TDataLinkDialog dialog(c.start);
+    EXPECT_EQ(dialog.ProviderList->currentIndex(), c.provider);
+    if (c.provider == 1) {
+      EXPECT_EQ(dialog.ProviderList->currentData().toString(), "Other.Provider");
+    }
+    EXPECT_EQ(dialog.DataSourceEdit->text().toStdString(), c.dataSource);
+    EXPECT_EQ(dialog.UserNameEdit->text().toStdString(), c.user);
+    EXPECT_EQ(dialog.PasswordEdit->text().toStdString(), c.password);
+    EXPECT_EQ(dialog.PasswordEdit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(Shown(dialog), c.shown);
+  }
+}
+
+TEST_F(TDataLinkDialogTest, EditingAFieldRewritesItsItemByTheParsingRule)
+{
+  TDataLinkDialog dialog("provider=Other.Provider;data source=/old.fdb;Mode=Read");
+  QTest::keyClick(dialog.ProviderList, Qt::Key_Home);
+  EXPECT_EQ(dialog.ProviderList->currentIndex(), 0);
+  Type(dialog.DataSourceEdit, "  /data/a=b.fdb ");
+  Type(dialog.UserNameEdit, "al;ice");
+  EXPECT_TRUE(dialog.ValueNote->isVisibleTo(&dialog));
+  Type(dialog.PasswordEdit, QString::fromStdString(Password));
+
+  // Names keep their spelling, new items are appended, the "=" is dropped,
+  // blanks at the ends go and a ";" cannot split the item.
+  EXPECT_EQ(dialog.InitializationString(),
+            "provider=Tarvoque.Firebird;data source=/data/ab.fdb;Mode=Read;User ID=alice;"
+            "Password=" +
+                Password);
+  EXPECT_EQ(Shown(dialog),
+            "provider=Tarvoque.Firebird;data source=/data/ab.fdb;Mode=Read;User ID=alice;"
+            "Password=********");
+  // The foreign provider is no longer offered once nothing names it.
+  Type(dialog.InitializationEdit, QString::fromStdString(Shown(dialog)));
+  EXPECT_EQ(dialog.ProviderList->count(), 1);
+
+  Type(dialog.UserNameEdit, "");
+  EXPECT_FALSE(dialog.ValueNote->isVisibleTo(&dialog));
+  EXPECT_EQ(KcConnectionText::Parse(dialog.InitializationString()).Value("User ID"), "");
+}
+
+TEST_F(TDataLinkDialogTest, EditingTheStringUpdatesTheFieldsAndKeepsTheMaskedPassword)
+{
+  TDataLinkDialog dialog("Provider=Tarvoque.Firebird;Data Source=/a.fdb;Password=" + Password);
+  // The mask stands for the password already held.
+  Type(dialog.InitializationEdit,
+       "Provider=Other.Provider;DATA SOURCE=localhost:/b.fdb;User ID=eve;Password=********");
+  EXPECT_EQ(dialog.ProviderList->currentIndex(), 1);
+  EXPECT_EQ(dialog.DataSourceEdit->text(), "localhost:/b.fdb");
+  EXPECT_EQ(dialog.UserNameEdit->text(), "eve");
+  EXPECT_EQ(dialog.PasswordEdit->text().toStdString(), Password);
+  EXPECT_EQ(dialog.InitializationString(),
+            "Provider=Other.Provider;DATA SOURCE=localhost:/b.fdb;User ID=eve;Password=" + Password);
+
+  // A password typed in the clear replaces it and is masked once the
+  // operator leaves the string; Enter there also accepts the dialog.
+  dialog.show();
+  Type(dialog.InitializationEdit, "Provider=Tarvoque.Firebird;Data Source=/c.fdb;Password=typed-now");
+  EXPECT_EQ(dialog.PasswordEdit->text(), "typed-now");
+  QTest::keyClick(dialog.InitializationEdit, Qt::Key_Return);
+  EXPECT_EQ(Shown(dialog), "Provider=Tarvoque.Firebird;Data Source=/c.fdb;Password=********");
+  EXPECT_EQ(dialog.Result(), dialog.InitializationString());
+}
+
+TEST_F(TDataLinkDialogTest, OkReturnsTheComposedStringAndCancelTheStartingOne)
+{
+  // Not in the form the dialog writes: Cancel must give it back as it was.
+  const std::string start = " provider = Tarvoque.Firebird ;data source=/a.fdb;; ";
+  const std::string edited = EditThroughPrompts(start, [](TDataLinkDialog& dialog) {
+    Type(dialog.UserNameEdit, "bob");
+    dialog.Buttons->button(QDialogButtonBox::Ok)->click();
+  });
+  EXPECT_EQ(edited, "provider=Tarvoque.Firebird;data source=/a.fdb;User ID=bob");
+
+  const std::string cancelled = EditThroughPrompts(start, [](TDataLinkDialog& dialog) {
+    Type(dialog.UserNameEdit, "bob");
+    Type(dialog.PasswordEdit, "x");
+    dialog.Buttons->button(QDialogButtonBox::Cancel)->click();
+  });
+  EXPECT_EQ(cancelled, start);
+}
+
+TEST_F(TDataLinkDialogTest, TestConnectionOpensAFreshEmbeddedDatabase)
+{
+  BenchmarkDatabaseFixture database;
+  const auto [succeeded, outcome] = TestConnection(
+      "Provider=Tarvoque.Firebird;Data Source=" + database.Path() + ";User ID=SYSDBA;Password=" + Password);
+  EXPECT_TRUE(succeeded) << outcome;
+  EXPECT_NE(outcome.find("embedded"), std::string::npos) << outcome;
+}
+
+TEST_F(TDataLinkDialogTest, TestConnectionReportsTheFailureWithoutThePassword)
+{
+  TempFolder folder("tarvoque-dl");
+  const std::string missing = folder.File("missing.fdb");
+  struct Case {
+    std::string text;
+    std::string expected;  // part of the outcome
+  };
+  const std::vector<Case> cases = {
+      // The client's own message names the file it could not open.
+      {"Provider=Tarvoque.Firebird;Data Source=" + missing + ";User ID=SYSDBA;Password=" + Password, missing},
+      {"Provider=Other.Provider;Data Source=" + missing + ";Password=" + Password, "Other.Provider"},
+      {"Provider=Tarvoque.Firebird;User ID=SYSDBA;Password=" + Password, "failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto [succeeded, outcome] = TestConnection(c.text);
+    EXPECT_FALSE(succeeded);
+    EXPECT_NE(outcome.find("failed"), std::string::npos) << outcome;
+    EXPECT_NE(outcome.find(c.expected), std::string::npos) << outcome;
+    EXPECT_EQ(outcome.find(Password), std::string::npos) << outcome;
+  }
+}
+
+}  // namespace
