@@ -151,9 +151,10 @@ TEST_F(GraphOutputTest, EachRunIsOneFigureInThePathsStyle)
   const SvgFigures svg = ReadSvg(folder.File("graph.svg"));
   ASSERT_TRUE(svg.valid);
   // Each curve's line is one path, even for the two native curves that look
-  // alike. Native stars are strokes of the line's pen and join its path;
-  // ADO adds a circle a point; OLE DB a downward triangle (a path) a point.
-  EXPECT_EQ(svg.pathsByStroke.at("#00ff00"), 2);
+  // alike. A curve's native stars are strokes of the line's pen and make one
+  // path of their own; ADO adds a circle a point; OLE DB a downward triangle
+  // (a path) a point.
+  EXPECT_EQ(svg.pathsByStroke.at("#00ff00"), 2 + 2);
   EXPECT_EQ(svg.pathsByStroke.at("#000080"), 1);
   EXPECT_EQ(svg.ellipsesByStroke.at("#000080"), 4);
   EXPECT_EQ(svg.pathsByStroke.at("#ff0000"), 1 + 4);
@@ -202,10 +203,13 @@ TEST(GraphOutputCli, TheRunnerDrawsItsRunsWithoutADisplay)
     const int status = RunBench(folder.Path(), std::string("--records 5000 --devices 100 --graph ") + file, output);
     ASSERT_EQ(status, 0) << file << "\n" << output;
   }
-  // One write and one read run over the native path: two curves.
+  // One write and one read run over the native path: two curves, each a line
+  // path and a path of its stars; a run short enough to leave one sample
+  // has no line, so the count depends on the machine's speed.
   const SvgFigures svg = ReadSvg(folder.File("out.svg"));
   ASSERT_TRUE(svg.valid);
-  EXPECT_EQ(svg.pathsByStroke.at("#00ff00"), 2);
+  EXPECT_GE(svg.pathsByStroke.at("#00ff00"), 2);
+  EXPECT_LE(svg.pathsByStroke.at("#00ff00"), 4);
 
   QImage image;
   ASSERT_TRUE(image.load(QString::fromStdString(folder.File("out.png"))));
