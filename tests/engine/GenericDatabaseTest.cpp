@@ -1,5 +1,6 @@
 #include "BenchmarkDatabaseFixture.h"
 #include "LogCapture.h"
+#include "TimeFields.h"
 #include "engine/GenericDatabase.h"
 
 #include <gtest/gtest.h>
@@ -38,21 +39,6 @@ protected:
   BenchmarkDatabaseFixture database;
   LogCapture log;
 };
-
-FILETIME At(int year, int month, int day, int hour, int minute, int second, int ms, int extraTicks = 0)
-{
-  SYSTEMTIME fields{};
-  fields.wYear = static_cast<std::uint16_t>(year);
-  fields.wMonth = static_cast<std::uint16_t>(month);
-  fields.wDay = static_cast<std::uint16_t>(day);
-  fields.wHour = static_cast<std::uint16_t>(hour);
-  fields.wMinute = static_cast<std::uint16_t>(minute);
-  fields.wSecond = static_cast<std::uint16_t>(second);
-  fields.wMilliseconds = static_cast<std::uint16_t>(ms);
-  FILETIME time;
-  platform::SystemTimeToFileTime(fields, time);
-  return platform::FromTicks(platform::ToTicks(time) + static_cast<std::uint64_t>(extraTicks));
-}
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include "TimeFields.h"
 #include "platform/FileTimeApi.h"
 
 #include <gtest/gtest.h>
@@ -5,19 +6,6 @@
 #include <cmath>
 
 namespace {
-
-SYSTEMTIME Fields(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0)
-{
-  SYSTEMTIME fields;
-  fields.wYear = static_cast<std::uint16_t>(year);
-  fields.wMonth = static_cast<std::uint16_t>(month);
-  fields.wDay = static_cast<std::uint16_t>(day);
-  fields.wHour = static_cast<std::uint16_t>(hour);
-  fields.wMinute = static_cast<std::uint16_t>(minute);
-  fields.wSecond = static_cast<std::uint16_t>(second);
-  fields.wMilliseconds = static_cast<std::uint16_t>(ms);
-  return fields;
-}
 
 void ExpectSameFields(const SYSTEMTIME& a, const SYSTEMTIME& b)
 {

@@ -1,3 +1,4 @@
+#include "TimeFields.h"
 #include "support/FileTime.h"
 
 #include <gtest/gtest.h>
@@ -7,22 +8,6 @@
 #include <limits>
 
 namespace {
-
-FILETIME At(std::uint16_t year, std::uint16_t month, std::uint16_t day, std::uint16_t hour = 0,
-            std::uint16_t minute = 0, std::uint16_t second = 0, std::uint16_t millisecond = 0)
-{
-  SYSTEMTIME fields;
-  fields.wYear = year;
-  fields.wMonth = month;
-  fields.wDay = day;
-  fields.wHour = hour;
-  fields.wMinute = minute;
-  fields.wSecond = second;
-  fields.wMilliseconds = millisecond;
-  FILETIME time;
-  EXPECT_TRUE(platform::SystemTimeToFileTime(fields, time));
-  return time;
-}
 
 TEST(FileTimeTest, ConvertsToOleDateAndBack)
 {

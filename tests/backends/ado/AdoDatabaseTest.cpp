@@ -1,3 +1,4 @@
+#include "TimeFields.h"
 #include "AdoTestSupport.h"
 
 #include "engine/DatabaseErrors.h"
@@ -18,21 +19,6 @@ const bool zoneSet = [] {
   tzset();
   return true;
 }();
-
-FILETIME At(int year, int month, int day, int hour, int minute, int second, int millisecond)
-{
-  SYSTEMTIME fields;
-  fields.wYear = static_cast<std::uint16_t>(year);
-  fields.wMonth = static_cast<std::uint16_t>(month);
-  fields.wDay = static_cast<std::uint16_t>(day);
-  fields.wHour = static_cast<std::uint16_t>(hour);
-  fields.wMinute = static_cast<std::uint16_t>(minute);
-  fields.wSecond = static_cast<std::uint16_t>(second);
-  fields.wMilliseconds = static_cast<std::uint16_t>(millisecond);
-  FILETIME time;
-  EXPECT_TRUE(platform::SystemTimeToFileTime(fields, time));
-  return time;
-}
 
 class AdoDatabaseTest : public AdoDatabaseFixture {
 protected:

@@ -1,5 +1,6 @@
 // The native backend on a real embedded database: a fresh database file in
 // its own temporary folder for every test.
+#include "TimeFields.h"
 #include "backends/native/InterbaseDatabase.h"
 #include "engine/DatabaseErrors.h"
 #include "engine/Statements.h"
@@ -17,22 +18,6 @@ namespace {
 using native_test::ConnectionString;
 
 constexpr std::uint64_t Day = platform::TicksPerDay;
-
-FILETIME MakeTime(std::uint16_t year, std::uint16_t month, std::uint16_t day, std::uint16_t hour,
-                  std::uint16_t minute, std::uint16_t second, std::uint16_t milliseconds = 0)
-{
-  SYSTEMTIME fields{};
-  fields.wYear = year;
-  fields.wMonth = month;
-  fields.wDay = day;
-  fields.wHour = hour;
-  fields.wMinute = minute;
-  fields.wSecond = second;
-  fields.wMilliseconds = milliseconds;
-  FILETIME time{};
-  EXPECT_TRUE(platform::SystemTimeToFileTime(fields, time));
-  return time;
-}
 
 std::uint32_t NumberOf(const std::function<void()>& operation)
 {
@@ -80,7 +65,7 @@ TEST_F(InterbaseDatabaseEmbeddedTest, WritesWithNamedAndPositionalParametersAndR
   database->ExecuteSql(
       "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), CODE CHAR(6), SMALL SMALLINT,"
       " BIG BIGINT, PRICE NUMERIC(9,2), RATIO DOUBLE PRECISION, STAMP TIMESTAMP, DAY_ONLY DATE, CLOCK TIME)");
-  const FILETIME stamp = MakeTime(2024, 2, 29, 13, 45, 30, 250);
+  const FILETIME stamp = At(2024, 2, 29, 13, 45, 30, 250);
 
   database->ClearSql();
   database->AddSql("INSERT INTO T (ID, NAME, CODE, SMALL, BIG, PRICE, RATIO, STAMP, DAY_ONLY, CLOCK)");
@@ -139,11 +124,11 @@ TEST_F(InterbaseDatabaseEmbeddedTest, WritesWithNamedAndPositionalParametersAndR
   database->GetString(text, "STAMP");
   EXPECT_EQ(text, "2024-02-29 13:45:30.250");
   database->GetFileTime(time, "DAY_ONLY");
-  EXPECT_EQ(platform::ToTicks(time), platform::ToTicks(MakeTime(2024, 2, 29, 0, 0, 0)));
+  EXPECT_EQ(platform::ToTicks(time), platform::ToTicks(At(2024, 2, 29, 0, 0, 0)));
   database->GetString(text, "DAY_ONLY");
   EXPECT_EQ(text, "2024-02-29");
   database->GetFileTime(time, "CLOCK");
-  EXPECT_EQ(platform::ToTicks(time), platform::ToTicks(MakeTime(1899, 12, 30, 13, 45, 30, 250)));
+  EXPECT_EQ(platform::ToTicks(time), platform::ToTicks(At(1899, 12, 30, 13, 45, 30, 250)));
   database->GetString(text, "clock");
   EXPECT_EQ(text, "13:45:30.250");
   database->GetString(text, "ALIASED");
@@ -205,7 +190,7 @@ TEST_F(InterbaseDatabaseEmbeddedTest, NullsReadAsZeroEmptyAndZeroFileTime)
 TEST_F(InterbaseDatabaseEmbeddedTest, TimestampsADayApartAndSecondsSurviveTheRoundTrip)
 {
   database->ExecuteSql("CREATE TABLE S (N INTEGER, S TIMESTAMP)");
-  const FILETIME first = MakeTime(1999, 12, 31, 23, 59, 59);
+  const FILETIME first = At(1999, 12, 31, 23, 59, 59);
   for (int n = 0; n < 3; ++n) {
     database->ClearSql();
     database->AddSql("INSERT INTO S (N, S) VALUES (:N, :S)");
@@ -317,7 +302,7 @@ TEST_F(InterbaseDatabaseEmbeddedTest, RunsTheBenchmarkStatementsAsOneTextEach)
     ASSERT_NE(text.find("\r\n"), std::string::npos) << name;
     database->ExecuteSql(text);
   }
-  const FILETIME created = MakeTime(2024, 5, 1, 0, 0, 0);
+  const FILETIME created = At(2024, 5, 1, 0, 0, 0);
   database->BeginTransaction();
   database->ClearSql();
   database->AddSql(LoadStatement("INSERT_DEVICES"));
