@@ -9,6 +9,9 @@
 #include "backends/ado/FirebirdClientConfig.h"
 #include "backends/ado/GenericAdoDatabase.h"
 #endif
+#ifdef TARVOQUE_HAVE_OLEDB
+#include "backends/oledb/GenericOleDbDatabase.h"
+#endif
 
 std::unique_ptr<HcBenchmarkDatabase> MakeBenchmarkDatabase(std::int32_t connectionType,
                                                            const std::string& connectionString)
@@ -21,6 +24,10 @@ std::unique_ptr<HcBenchmarkDatabase> MakeBenchmarkDatabase(std::int32_t connecti
 #ifdef TARVOQUE_HAVE_ADO
     case 1:
       return std::make_unique<HcGenericDatabase<KcGenericAdoDatabase>>(connectionString);
+#endif
+#ifdef TARVOQUE_HAVE_OLEDB
+    case 2:
+      return std::make_unique<HcGenericDatabase<KcGenericOleDbDatabase>>(connectionString);
 #endif
     default:
       (void)connectionString;
@@ -36,6 +43,10 @@ bool HasBackend(std::int32_t connectionType)
 #endif
 #ifdef TARVOQUE_HAVE_ADO
   if (connectionType == 1)
+    return true;
+#endif
+#ifdef TARVOQUE_HAVE_OLEDB
+  if (connectionType == 2)
     return true;
 #endif
   (void)connectionType;

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QThread>
 #include <QImage>
 #include <QPainter>
 #include <QSvgGenerator>
@@ -122,6 +123,12 @@ void Render(TPlot& plot, QPainter& painter, int width, int height)
 }
 
 }  // namespace
+
+void ClaimQtMainThread()
+{
+  // Qt takes the first thread that asks for its thread data as the main one.
+  (void)QThread::currentThread();
+}
 
 std::optional<HcGraphFormat> GraphFormatOf(const std::string& fileName)
 {

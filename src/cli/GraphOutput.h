@@ -16,5 +16,9 @@ enum class HcGraphFormat { Svg, Png };
 // By the file name's extension (".svg" or ".png", any case); none otherwise.
 std::optional<HcGraphFormat> GraphFormatOf(const std::string& fileName);
 
+// Makes the calling thread Qt's main thread; call it first thing in main,
+// before a worker (whose Qt SQL objects would otherwise claim that role) starts.
+void ClaimQtMainThread();
+
 // False with a one-line reason when the file cannot be written.
 bool WriteGraph(const std::string& fileName, const std::vector<HcBenchRun>& runs, std::string& error);

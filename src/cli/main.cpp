@@ -51,6 +51,7 @@ bool WriteFile(const std::string& path, void (*writer)(std::ostream&, const std:
 int main(int argc, char** argv)
 {
   std::setlocale(LC_ALL, "");
+  ClaimQtMainThread();
   std::string backendProblem;
   const bool backendsReady = PrepareBackends(backendProblem);
   const HcBenchParse parse = ParseBenchOptions(std::vector<std::string>(argv + 1, argv + argc));

@@ -87,17 +87,22 @@ TEST(BenchCli, RunsOnAFreshFolderAndTheDatabaseHoldsWhatItReports)
   EXPECT_EQ(again.output.find("native read"), std::string::npos);
 }
 
-TEST(BenchCli, TheAdoPathRunsOnTheSameDatabase)
+TEST(BenchCli, AllThreePathsRunOnTheSameDatabase)
 {
   TempFolder folder("tarvoque-cli");
-  const Outcome outcome = RunBench(folder.Path(), "--path native,ado --devices 100 --records 1000 --json run.json");
+  const Outcome outcome =
+      RunBench(folder.Path(), "--path native,ado,oledb --devices 100 --records 1000 --json run.json");
   ASSERT_EQ(outcome.status, 0) << outcome.output;
-  // The ADO run recreated the tables after the native one.
+  // Each path recreated the tables after the one before it.
   EXPECT_EQ(CountRecords(folder.File("tarvoque-bench.fdb")), 1000);
   const std::string json = ReadFile(folder.File("run.json"));
-  EXPECT_NE(json.find("\"path\": \"ado\", \"operation\": \"read\", \"devices\": 100, \"records\": 1000"),
-            std::string::npos)
-      << json;
+  for (const char* path : {"native", "ado", "oledb"})
+    for (const char* operation : {"write", "read"})
+      EXPECT_NE(json.find(std::string("\"path\": \"") + path + "\", \"operation\": \"" + operation +
+                          "\", \"devices\": 100, \"records\": 1000"),
+                std::string::npos)
+          << path << " " << operation << "\n" << json;
+  EXPECT_NE(outcome.output.find("oledb  read"), std::string::npos) << outcome.output;
 
   // A data source of its own, without a password: the password is added from the setting.
   const Outcome given = RunBench(folder.Path(), "--path ado --devices 10 --records 10 --no-read --data-source "

@@ -1,0 +1,398 @@
+// oledb_bench [records] [rounds] [oledb|direct]   (defaults 100000, 5, both)
+// Writes and reads the benchmark's DEVICE_DATA records through
+// HcGenericDatabase<KcGenericOleDbDatabase>, as the worker runs them, and
+// through a minimal loop over the Firebird OO API doing the same work: the
+// insert prepared for every row, the same values and conversions, a commit
+// every 1000 records, 1000 devices, embedded engine. Each round runs both
+// sides on fresh databases (both writes, then both reads), alternating which
+// side goes first; the medians of the rounds, their ratio (OLE DB / direct,
+// 1.0 = no cost) and the median of the rounds' own ratios are printed.
+#include "backends/native/InterbaseDatabase.h"
+#include "backends/oledb/GenericOleDbDatabase.h"
+#include "engine/CommaText.h"
+#include "engine/Device.h"
+#include "engine/GenericDatabase.h"
+#include "engine/Statements.h"
+#include "platform/com/ComInit.h"
+#include "platform/firebird/ClientLibrary.h"
+#include "platform/firebird/NamedParameters.h"
+#include "platform/oledb/FirebirdProvider.h"
+#include "support/LogManager.h"
+
+#include <firebird/Interface.h>
+
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Processor time of the whole process (the engine's threads included): less
+// disturbed than the wall clock by other work on a shared machine.
+double CpuSeconds()
+{
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return now.tv_sec + now.tv_nsec * 1e-9;
+}
+
+// Wall and processor seconds of one timed phase.
+struct Timing {
+  double wall = 0;
+  double cpu = 0;
+};
+
+struct Stopwatch {
+  Clock::time_point wall = Clock::now();
+  double cpu = CpuSeconds();
+  Timing Stop() const { return {std::chrono::duration<double>(Clock::now() - wall).count(), CpuSeconds() - cpu}; }
+};
+
+constexpr std::uint32_t CommitEvery = 1000;
+constexpr std::int32_t DeviceCount = 1000;
+
+// The statement resources as the engine receives them from the provider:
+// the OO API has no named parameters, so the markers become "?".
+const std::string& DirectInsert()
+{
+  static const std::string text = platform::firebird::ParseNamedParameters(LoadStatement("INSERT_TRANSACTION")).text;
+  return text;
+}
+const std::string& DirectSelect()
+{
+  static const std::string text = platform::firebird::ParseNamedParameters(LoadStatement("READ_DEVICES_DATA")).text;
+  return text;
+}
+
+[[noreturn]] void Die(const std::string& what)
+{
+  std::fprintf(stderr, "oledb_bench: %s\n", what.c_str());
+  std::exit(1);
+}
+
+std::string NativeString(const std::string& file)
+{
+  return KcCommaText::Join({"database_name=" + file, "user_name=SYSDBA", "password=bench"});
+}
+
+std::string OleDbString(const std::string& file)
+{
+  return "Provider=Tarvoque.Firebird;Data Source=" + file + ";User ID=SYSDBA;Password=bench";
+}
+
+// A fresh database with the schema and the devices, made through the OLE DB
+// path (untimed).
+void Prepare(const std::string& file, HcDeviceList& devices)
+{
+  KcInterbaseDatabase::CreateDatabase(NativeString(file));
+  HcGenericDatabase<KcGenericOleDbDatabase> database(OleDbString(file));
+  EnsureDateTimeDomain(*database.Backend());
+  database.CreateTables();
+  database.BeginTransaction();
+  database.WriteDevices(devices);
+  database.CommitTransaction();
+}
+
+// The worker's write loop: the devices' times and values advance per pass.
+template <typename Write, typename Commit>
+void WriteLoop(HcDeviceList& devices, std::int32_t records, Write&& write, Commit&& commit)
+{
+  const FILETIME firstDay = LocalMidnightToday();
+  const std::uint32_t passes = static_cast<std::uint32_t>(records) / static_cast<std::uint32_t>(devices.size());
+  std::uint32_t processed = 0;
+  for (std::uint32_t pass = 0; pass < passes; ++pass) {
+    const FILETIME stamp = platform::FromTicks(platform::ToTicks(firstDay) + pass * platform::TicksPerDay);
+    for (auto& device : devices) {
+      device->LastStatusChange = stamp;
+      device->Data += 6 * (std::rand() % 100);
+      if (processed != 0 && processed % CommitEvery == 0)
+        commit();
+      write(*device);
+      ++processed;
+    }
+  }
+}
+
+Timing OleDbWrite(const std::string& file, HcDeviceList& devices, std::int32_t records)
+{
+  HcGenericDatabase<KcGenericOleDbDatabase> database(OleDbString(file));
+  const Stopwatch start;
+  database.BeginTransaction();
+  WriteLoop(
+      devices, records, [&](HcDevice& device) { database.WriteDeviceData(device); },
+      [&] {
+        database.CommitTransaction();
+        database.BeginTransaction();
+      });
+  database.CommitTransaction();
+  return start.Stop();
+}
+
+Timing OleDbRead(const std::string& file, std::int32_t& rows)
+{
+  HcGenericDatabase<KcGenericOleDbDatabase> database(OleDbString(file));
+  const Stopwatch start;
+  rows = database.ReadDevicesTransactionCount();
+  database.BeginTransaction();
+  database.ReadDevicesData();
+  for (std::int32_t i = 0; i < rows; ++i) database.ReadNextData();
+  database.CommitTransaction();
+  return start.Stop();
+}
+
+// ---- the direct loop --------------------------------------------------------
+
+struct Direct {
+  Firebird::IMaster* master;
+  Firebird::IUtil* util;
+  Firebird::IStatus* raw;
+  Firebird::CheckStatusWrapper status;
+  Firebird::IAttachment* attachment = nullptr;
+  Firebird::ITransaction* transaction = nullptr;
+
+  explicit Direct(const std::string& file)
+      : master(platform::firebird::ClientLibrary::Instance().Api().fb_get_master_interface()),
+        util(master->getUtilInterface()),
+        raw(master->getStatus()),
+        status(raw)
+  {
+    Firebird::IXpbBuilder* dpb = util->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
+    dpb->insertString(&status, isc_dpb_config, "Providers=Engine12");
+    Firebird::IProvider* dispatcher = master->getDispatcher();
+    attachment = dispatcher->attachDatabase(&status, file.c_str(), dpb->getBufferLength(&status),
+                                            dpb->getBuffer(&status));
+    dispatcher->release();
+    dpb->dispose();
+    Check("attach");
+  }
+  ~Direct()
+  {
+    if (attachment != nullptr)
+      attachment->detach(&status);
+    raw->dispose();
+  }
+  void Check(const char* what)
+  {
+    if (status.getState() & Firebird::IStatus::STATE_ERRORS) {
+      char text[1024];
+      util->formatStatus(text, sizeof text, &status);
+      Die(std::string(what) + ": " + text);
+    }
+  }
+  void Begin()
+  {
+    static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_wait, isc_tpb_read_committed,
+                                        isc_tpb_rec_version};
+    transaction = attachment->startTransaction(&status, sizeof tpb, tpb);
+    Check("start");
+  }
+  void Commit()
+  {
+    transaction->commit(&status);
+    Check("commit");
+    transaction = nullptr;
+  }
+};
+
+Timing DirectWrite(const std::string& file, HcDeviceList& devices, std::int32_t records)
+{
+  Direct fb(file);
+  std::vector<unsigned char> buffer;
+  const Stopwatch start;
+  fb.Begin();
+  WriteLoop(
+      devices, records,
+      [&](HcDevice& device) {
+        const std::string& text = DirectInsert();
+        Firebird::IStatement* statement =
+            fb.attachment->prepare(&fb.status, fb.transaction, static_cast<unsigned>(text.size()), text.c_str(), 3,
+                                   Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+        fb.Check("prepare");
+        Firebird::IMessageMetadata* input = statement->getInputMetadata(&fb.status);
+        buffer.assign(input->getMessageLength(&fb.status), 0);
+        unsigned char* message = buffer.data();
+        const unsigned serialOffset = input->getOffset(&fb.status, 0);
+        const auto length = static_cast<std::uint16_t>(device.SerialNumber.size());
+        std::memcpy(message + serialOffset, &length, 2);
+        std::memcpy(message + serialOffset + 2, device.SerialNumber.data(), length);
+        TruncateToSeconds(device.LastStatusChange);
+        SYSTEMTIME fields;
+        platform::FileTimeToSystemTime(device.LastStatusChange, fields);
+        ISC_TIMESTAMP stamp{fb.util->encodeDate(fields.wYear, fields.wMonth, fields.wDay),
+                            fb.util->encodeTime(fields.wHour, fields.wMinute, fields.wSecond,
+                                                fields.wMilliseconds * 10u)};
+        std::memcpy(message + input->getOffset(&fb.status, 1), &stamp, sizeof stamp);
+        const std::int32_t data = device.Data;
+        std::memcpy(message + input->getOffset(&fb.status, 2), &data, sizeof data);
+        statement->execute(&fb.status, fb.transaction, input, message, nullptr, nullptr);
+        fb.Check("execute");
+        input->release();
+        statement->free(&fb.status);
+      },
+      [&] {
+        fb.Commit();
+        fb.Begin();
+      });
+  fb.Commit();
+  return start.Stop();
+}
+
+Timing DirectRead(const std::string& file, std::int32_t& rows)
+{
+  Direct fb(file);
+  const Stopwatch start;
+  fb.Begin();
+  const std::string& text = DirectSelect();
+  Firebird::IStatement* statement =
+      fb.attachment->prepare(&fb.status, fb.transaction, static_cast<unsigned>(text.size()), text.c_str(), 3,
+                             Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+  fb.Check("prepare");
+  Firebird::IMessageMetadata* output = statement->getOutputMetadata(&fb.status);
+  std::vector<unsigned char> buffer(output->getMessageLength(&fb.status));
+  const unsigned offsets[3] = {output->getOffset(&fb.status, 0), output->getOffset(&fb.status, 1),
+                               output->getOffset(&fb.status, 2)};
+  Firebird::IResultSet* cursor = statement->openCursor(&fb.status, fb.transaction, nullptr, nullptr, output, 0);
+  fb.Check("open");
+  std::string serial;
+  FILETIME time{};
+  std::int32_t data = 0;
+  long long checksum = 0;
+  rows = 0;
+  while (cursor->fetchNext(&fb.status, buffer.data()) == Firebird::IStatus::RESULT_OK) {
+    std::uint16_t length = 0;
+    std::memcpy(&length, &buffer[offsets[0]], 2);
+    serial.assign(reinterpret_cast<const char*>(&buffer[offsets[0] + 2]), length);
+    ISC_TIMESTAMP stamp;
+    std::memcpy(&stamp, &buffer[offsets[1]], sizeof stamp);
+    unsigned year, month, day, hours, minutes, seconds, fractions;
+    fb.util->decodeDate(stamp.timestamp_date, &year, &month, &day);
+    fb.util->decodeTime(stamp.timestamp_time, &hours, &minutes, &seconds, &fractions);
+    SYSTEMTIME fields;
+    fields.wYear = static_cast<std::uint16_t>(year);
+    fields.wMonth = static_cast<std::uint16_t>(month);
+    fields.wDay = static_cast<std::uint16_t>(day);
+    fields.wHour = static_cast<std::uint16_t>(hours);
+    fields.wMinute = static_cast<std::uint16_t>(minutes);
+    fields.wSecond = static_cast<std::uint16_t>(seconds);
+    fields.wMilliseconds = static_cast<std::uint16_t>(fractions / 10);
+    platform::SystemTimeToFileTime(fields, time);
+    std::memcpy(&data, &buffer[offsets[2]], sizeof data);
+    checksum += data + serial.size() + (time.dwLowDateTime & 1);
+    ++rows;
+  }
+  fb.Check("fetch");
+  cursor->close(&fb.status);
+  output->release();
+  statement->free(&fb.status);
+  fb.Commit();
+  if (checksum == 0)
+    std::printf("(no data)\n");
+  return start.Stop();
+}
+
+double Median(std::vector<double> values)
+{
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  const std::int32_t records = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+  // One side alone, for a profiler.
+  const std::string only = argc > 3 ? argv[3] : "";
+  if (records < DeviceCount || rounds <= 0)
+    Die("usage: oledb_bench [records >= 1000] [rounds > 0]");
+  if (!platform::firebird::ClientLibrary::Instance().IsLoaded())
+    Die(platform::firebird::ClientLibrary::Instance().Error());
+  // The main thread is the owner thread of the backends' COM managers, which
+  // leave its initialisation to the program.
+  if (FAILED(CoInitialize(nullptr)))
+    Die("CoInitialize");
+
+  std::string folder = "/tmp/tarvoque-oledb-bench-XXXXXX";
+  if (mkdtemp(folder.data()) == nullptr)
+    Die("no temporary folder");
+  GetLogManager().Init(folder + "/bench.log", true, 64u << 20, true, false);
+
+  std::printf("OLE DB path benchmark: %d devices, %d records a run, commit every %u, %d rounds, embedded\n",
+              DeviceCount, records, CommitEvery, rounds);
+  std::vector<double> oledbWrite, directWrite, oledbRead, directRead;
+  std::vector<double> oledbWriteCpu, directWriteCpu, oledbReadCpu, directReadCpu;
+  // Ratios of the two sides within one round, which ran next to each other:
+  // drift of a shared machine over the run cancels out of them.
+  std::vector<double> writePairs, readPairs;
+  for (int round = 0; round < rounds; ++round) {
+    const bool oledbFirst = round % 2 == 0;
+    struct Side {
+      bool oledb;
+      std::string file;
+      HcDeviceList devices;
+      Timing write, read;
+    };
+    Side sides[2];
+    for (int i = 0; i < 2; ++i) {
+      sides[i].oledb = (i == 0) == oledbFirst;
+      sides[i].file = folder + "/round" + std::to_string(round) + (sides[i].oledb ? "-oledb.fdb" : "-direct.fdb");
+      GenerateDevices(sides[i].devices, DeviceCount);
+      Prepare(sides[i].file, sides[i].devices);
+    }
+    for (Side& side : sides) {
+      if (!only.empty() && only != (side.oledb ? "oledb" : "direct"))
+        continue;
+      side.write = side.oledb ? OleDbWrite(side.file, side.devices, records)
+                              : DirectWrite(side.file, side.devices, records);
+    }
+    for (Side& side : sides) {
+      if (!only.empty() && only != (side.oledb ? "oledb" : "direct"))
+        continue;
+      std::int32_t rows = 0;
+      side.read = side.oledb ? OleDbRead(side.file, rows) : DirectRead(side.file, rows);
+      if (rows != records)
+        Die("read " + std::to_string(rows) + " rows of " + std::to_string(records));
+      (side.oledb ? oledbWrite : directWrite).push_back(records / side.write.wall);
+      (side.oledb ? oledbRead : directRead).push_back(records / side.read.wall);
+      (side.oledb ? oledbWriteCpu : directWriteCpu).push_back(records / side.write.cpu);
+      (side.oledb ? oledbReadCpu : directReadCpu).push_back(records / side.read.cpu);
+      std::printf("round %d %-7s write %9.0f rec/s (cpu %9.0f)   read %9.0f rec/s (cpu %9.0f)\n", round + 1,
+                  side.oledb ? "OLE DB" : "direct", records / side.write.wall, records / side.write.cpu,
+                  records / side.read.wall, records / side.read.cpu);
+    }
+    for (Side& side : sides) std::filesystem::remove(side.file);
+    if (only.empty()) {
+      const Side& oledb = sides[oledbFirst ? 0 : 1];
+      const Side& direct = sides[oledbFirst ? 1 : 0];
+      writePairs.push_back(direct.write.wall / oledb.write.wall);
+      readPairs.push_back(direct.read.wall / oledb.read.wall);
+    }
+  }
+  if (!only.empty())
+    return 0;
+  std::printf("median write  OLE DB %9.0f rec/s   direct %9.0f rec/s   ratio %.3f   (median of round ratios %.3f)\n",
+              Median(oledbWrite), Median(directWrite), Median(oledbWrite) / Median(directWrite),
+              Median(writePairs));
+  std::printf("median read   OLE DB %9.0f rec/s   direct %9.0f rec/s   ratio %.3f   (median of round ratios %.3f)\n",
+              Median(oledbRead), Median(directRead), Median(oledbRead) / Median(directRead), Median(readPairs));
+  std::printf("per processor second: write ratio %.3f, read ratio %.3f\n",
+              Median(oledbWriteCpu) / Median(directWriteCpu), Median(oledbReadCpu) / Median(directReadCpu));
+
+  CoUninitialize();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  return platform::oledb::FirebirdProviderObjectCount() == 0 ? 0 : 2;
+}

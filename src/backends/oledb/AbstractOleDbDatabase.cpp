@@ -1,0 +1,410 @@
+#include "backends/oledb/AbstractOleDbDatabase.h"
+
+#include "engine/DatabaseErrors.h"
+#include "platform/oledb/FirebirdProvider.h"
+#include "platform/oledb/OleDbErrors.h"
+#include "support/FileTime.h"
+
+using ole_lib::t_ole_error;
+using oledb_lib::DBVARIANT;
+using platform::com::Utf8ToUtf16;
+
+namespace {
+
+// A conversion that could not be made; NULL (S_FALSE) reads as zero.
+void CheckConversion(HRESULT status)
+{
+  if (FAILED(status))
+    KC_THROW(KcDatabaseException(DatabaseError::FieldReadFailed));
+}
+
+}  // namespace
+
+KcAbstractOleDbDatabase::KcAbstractOleDbDatabase(std::uint32_t ownerThreadId, const std::string& connectionString)
+    : KcComManager(ownerThreadId)
+{
+  try {
+    InitializeCom();
+  } catch (const KcComException&) {
+    KC_THROW(KcDatabaseException(DatabaseError::ComInitFailed));
+  }
+  // The program's one provider; registering is idempotent.
+  static const bool registered = (platform::oledb::RegisterFirebirdProvider(), true);
+  (void)registered;
+  try {
+    dataSource_.Open(Utf8ToUtf16(connectionString));
+  } catch (const ole_lib::t_base_ole_error& error) {
+    // The creator sees the library's message; the worker catches the
+    // exception family only, so it travels as a database exception.
+    KC_THROW(KcDatabaseException(DatabaseError::Unclassified, error.GetMessageText()));
+  }
+  isolationLevel_ = DefaultIsolationLevel;
+}
+
+KcAbstractOleDbDatabase::~KcAbstractOleDbDatabase()
+{
+  if (connected_) {
+    try {
+      Disconnect();
+    } catch (...) {
+      // ProcessError has logged why the final commit failed.
+    }
+  }
+  ReleaseConnection();
+  dataSource_.Detach();
+}
+
+void KcAbstractOleDbDatabase::ReleaseConnection() noexcept
+{
+  result_.Clear();
+  parameters_.Clear();
+  parametersSet_ = false;
+  prepared_ = false;
+  command_.Release();
+  session_.Close();
+  connected_ = false;
+}
+
+// A changed text invalidates the preparation and the bindings made for the
+// old one; keeping them would execute the old statement.
+void KcAbstractOleDbDatabase::AddSql(const std::string& text)
+{
+  command_.Text() += text;
+  prepared_ = false;
+  parametersSet_ = false;
+}
+
+void KcAbstractOleDbDatabase::ClearSql()
+{
+  command_.Text().clear();
+  prepared_ = false;
+  parametersSet_ = false;
+}
+
+void KcAbstractOleDbDatabase::BeginTransaction()
+{
+  try {
+    session_.StartTransaction(isolationLevel_);
+  } catch (const t_ole_error& error) {
+    prepared_ = false;
+    ProcessError(error);
+  }
+}
+
+void KcAbstractOleDbDatabase::Commit()
+{
+  try {
+    session_.Commit();
+  } catch (const t_ole_error& error) {
+    prepared_ = false;
+    ProcessError(error);
+  }
+}
+
+void KcAbstractOleDbDatabase::Rollback()
+{
+  try {
+    session_.Abort();
+  } catch (const t_ole_error& error) {
+    prepared_ = false;
+    ProcessError(error);
+  }
+}
+
+bool KcAbstractOleDbDatabase::InTransaction()
+{
+  try {
+    return session_.IsOpen() && session_.IsTransactionActive();
+  } catch (const t_ole_error& error) {
+    ProcessError(error);
+  }
+  return false;
+}
+
+void KcAbstractOleDbDatabase::Connect()
+{
+  if (connected_)
+    return;
+  try {
+    session_.Open(dataSource_);
+    command_.Create(session_);
+    connected_ = true;
+  } catch (const t_ole_error& error) {
+    ReleaseConnection();
+    ProcessError(error);
+  }
+}
+
+void KcAbstractOleDbDatabase::Disconnect()
+{
+  if (!connected_)
+    return;
+  try {
+    if (session_.IsTransactionActive())
+      session_.Commit();
+  } catch (const t_ole_error& error) {
+    ReleaseConnection();
+    ProcessError(error);
+  }
+  ReleaseConnection();
+}
+
+bool KcAbstractOleDbDatabase::IsConnected()
+{
+  return connected_;
+}
+
+bool KcAbstractOleDbDatabase::IsEof()
+{
+  return endOfData_;
+}
+
+void KcAbstractOleDbDatabase::Execute()
+{
+  try {
+    if (!prepared_)
+      command_.Prepare();
+    command_.Execute(parametersSet_ ? &parameters_ : nullptr, result_);
+  } catch (const t_ole_error& error) {
+    prepared_ = false;
+    parametersSet_ = false;
+    ProcessError(error);
+  }
+  parametersSet_ = false;
+  prepared_ = false;
+}
+
+void KcAbstractOleDbDatabase::ExecuteSql(const std::string& text)
+{
+  ClearSql();
+  AddSql(text);
+  Execute();
+}
+
+void KcAbstractOleDbDatabase::Open()
+{
+  Execute();
+  endOfData_ = false;
+}
+
+void KcAbstractOleDbDatabase::OpenSql(const std::string& text)
+{
+  ClearSql();
+  AddSql(text);
+  Open();
+}
+
+void KcAbstractOleDbDatabase::First()
+{
+  if (command_.Fetch(result_) == S_OK) {
+    endOfData_ = false;
+    return;
+  }
+  if (!command_.ErrorText().empty())
+    KC_THROW(KcDatabaseException(DatabaseError::FirstFailed, command_.ErrorText()));
+  endOfData_ = true;
+}
+
+void KcAbstractOleDbDatabase::Next()
+{
+  const HRESULT status = command_.Fetch(result_);
+  if (FAILED(status))
+    ProcessError(command_.LastError());
+  if (status != S_OK)
+    endOfData_ = true;
+}
+
+// ---- fields -------------------------------------------------------------
+
+const DBVARIANT& KcAbstractOleDbDatabase::Field(std::int32_t position)
+{
+  return result_.Value(FieldPosition(position));
+}
+
+const DBVARIANT& KcAbstractOleDbDatabase::Field(const std::string& name)
+{
+  return result_.Value(FieldPosition(name));
+}
+
+std::size_t KcAbstractOleDbDatabase::FieldPosition(std::int32_t position)
+{
+  if (!result_.IsBound())
+    KC_THROW(KcDatabaseException(DatabaseError::NoRowData));
+  if (position < 0 || static_cast<std::size_t>(position) >= result_.Count())
+    KC_THROW(KcDatabaseException(DatabaseError::FieldOutOfRange));
+  return static_cast<std::size_t>(position);
+}
+
+std::size_t KcAbstractOleDbDatabase::FieldPosition(const std::string& name)
+{
+  if (!result_.IsBound())
+    KC_THROW(KcDatabaseException(DatabaseError::NoRowData));
+  // ASCII names are compared without converting them; others as wide texts.
+  const long position = result_.Find(std::string_view(name));
+  if (position < 0)
+    KC_THROW(KcDatabaseException(DatabaseError::FieldOutOfRange));
+  return static_cast<std::size_t>(position);
+}
+
+namespace {
+
+void ReadDouble(const DBVARIANT& field, double& value)
+{
+  CheckConversion(field.ToDouble(value));
+}
+
+void ReadLong(const DBVARIANT& field, std::int32_t& value)
+{
+  CheckConversion(field.ToLong(value));
+}
+
+void ReadUnsigned(const DBVARIANT& field, std::uint32_t& value)
+{
+  CheckConversion(field.ToULong(value));
+}
+
+void ReadFileTime(const DBVARIANT& field, FILETIME& value)
+{
+  DATE date = 0;
+  const HRESULT status = field.ToDate(date);
+  CheckConversion(status);
+  value = status == S_OK ? KcFileTime().FromDateTime(date).GetFileTime() : FILETIME{};
+}
+
+}  // namespace
+
+void KcAbstractOleDbDatabase::GetDouble(double& value, std::int32_t position)
+{
+  ReadDouble(Field(position), value);
+}
+
+void KcAbstractOleDbDatabase::GetDouble(double& value, const std::string& name)
+{
+  ReadDouble(Field(name), value);
+}
+
+void KcAbstractOleDbDatabase::GetLong(std::int32_t& value, std::int32_t position)
+{
+  ReadLong(Field(position), value);
+}
+
+void KcAbstractOleDbDatabase::GetLong(std::int32_t& value, const std::string& name)
+{
+  ReadLong(Field(name), value);
+}
+
+void KcAbstractOleDbDatabase::GetFileTime(FILETIME& value, std::int32_t position)
+{
+  ReadFileTime(Field(position), value);
+}
+
+void KcAbstractOleDbDatabase::GetFileTime(FILETIME& value, const std::string& name)
+{
+  ReadFileTime(Field(name), value);
+}
+
+void KcAbstractOleDbDatabase::GetString(std::string& value, std::int32_t position)
+{
+  CheckConversion(result_.Text(FieldPosition(position), value));
+}
+
+void KcAbstractOleDbDatabase::GetString(std::string& value, const std::string& name)
+{
+  CheckConversion(result_.Text(FieldPosition(name), value));
+}
+
+void KcAbstractOleDbDatabase::GetUnsigned(std::uint32_t& value, std::int32_t position)
+{
+  ReadUnsigned(Field(position), value);
+}
+
+void KcAbstractOleDbDatabase::GetUnsigned(std::uint32_t& value, const std::string& name)
+{
+  ReadUnsigned(Field(name), value);
+}
+
+// ---- parameters ---------------------------------------------------------
+
+void KcAbstractOleDbDatabase::DescribeParametersOnce()
+{
+  if (parametersSet_)
+    return;
+  try {
+    if (!prepared_) {
+      command_.Prepare();
+      prepared_ = true;
+    }
+    command_.DescribeParameters(parameters_);
+  } catch (const t_ole_error& error) {
+    prepared_ = false;
+    ProcessError(error);
+  }
+  parametersSet_ = true;
+}
+
+DBVARIANT& KcAbstractOleDbDatabase::Parameter(std::int32_t position)
+{
+  DescribeParametersOnce();
+  if (position < 0 || static_cast<std::size_t>(position) >= parameters_.Count())
+    KC_THROW(KcDatabaseException(DatabaseError::FieldOutOfRange));
+  return parameters_.MutableValue(static_cast<std::size_t>(position));
+}
+
+DBVARIANT& KcAbstractOleDbDatabase::Parameter(const std::string& name)
+{
+  DescribeParametersOnce();
+  const long position = parameters_.Find(std::string_view(name));
+  if (position < 0)
+    KC_THROW(KcDatabaseException(DatabaseError::FieldOutOfRange));
+  return parameters_.MutableValue(static_cast<std::size_t>(position));
+}
+
+void KcAbstractOleDbDatabase::SetDouble(double value, std::int32_t position)
+{
+  Parameter(position) = value;
+}
+
+void KcAbstractOleDbDatabase::SetDouble(double value, const std::string& name)
+{
+  Parameter(name) = value;
+}
+
+void KcAbstractOleDbDatabase::SetLong(std::int32_t value, std::int32_t position)
+{
+  Parameter(position) = value;
+}
+
+void KcAbstractOleDbDatabase::SetLong(std::int32_t value, const std::string& name)
+{
+  Parameter(name) = value;
+}
+
+void KcAbstractOleDbDatabase::SetFileTime(const FILETIME& value, std::int32_t position)
+{
+  Parameter(position).SetDate(KcFileTime(value).ToDateTime());
+}
+
+void KcAbstractOleDbDatabase::SetFileTime(const FILETIME& value, const std::string& name)
+{
+  Parameter(name).SetDate(KcFileTime(value).ToDateTime());
+}
+
+void KcAbstractOleDbDatabase::SetString(const std::string& value, std::int32_t position)
+{
+  Parameter(position) = value;
+}
+
+void KcAbstractOleDbDatabase::SetString(const std::string& value, const std::string& name)
+{
+  Parameter(name) = value;
+}
+
+void KcAbstractOleDbDatabase::SetUnsigned(std::uint32_t value, std::int32_t position)
+{
+  Parameter(position) = value;
+}
+
+void KcAbstractOleDbDatabase::SetUnsigned(std::uint32_t value, const std::string& name)
+{
+  Parameter(name) = value;
+}

@@ -1,0 +1,12 @@
+#include "backends/oledb/GenericOleDbDatabase.h"
+
+#include "engine/DatabaseErrors.h"
+#include "support/LogManager.h"
+
+void KcGenericOleDbDatabase::ProcessError(const ole_lib::t_base_ole_error& error)
+{
+  const std::string& text = error.GetMessageText();
+  GetLogManager().Log("GENERIC OLEDB", KcLogLevel::Debug, FormatString("UNCOUGHT: %s", text.c_str()), __FILE__,
+                      "KcGenericOleDbDatabase::ProcessError", __LINE__);
+  KC_THROW(KcDatabaseException(DatabaseError::Unclassified, text));
+}

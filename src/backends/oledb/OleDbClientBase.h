@@ -1,0 +1,158 @@
+// The value side of the OLE DB client library: DBVARIANT (the library's
+// variant for OLE DB values), the column and parameter descriptions, the type
+// services that move values between a transfer buffer and a DBVARIANT, the
+// binding makers, and t_db_row, a row of values addressable by zero-based
+// position or by name. Values; one thread at a time.
+#pragma once
+
+#include "backends/oledb/OleAuto.h"
+#include "platform/oledb/OleDbInterfaces.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace oledb_lib {
+
+class DBVARIANT : public ole_lib::TVariant {
+public:
+  using TVariant::TVariant;
+  using TVariant::operator=;
+};
+
+// One column of a result or one parameter of a command.
+struct t_db_field_info {
+  std::u16string name;
+  DBORDINAL ordinal = 0;
+  DBTYPE type = DBTYPE_EMPTY;
+  DBLENGTH size = 0;
+  BYTE precision = 0;
+  BYTE scale = 0;
+  DWORD flags = 0;
+};
+
+namespace oledb_lib_utils {
+
+// How values of one OLE DB type sit in a transfer buffer. A fixed-size type
+// has a buffer size of its own; a variable one (texts, bytes) is sized from
+// the column's description when read and from the value when written.
+class t_oledb_type_service {
+public:
+  virtual ~t_oledb_type_service() = default;
+  virtual DBTYPE Type() const = 0;
+  virtual bool IsVariable() const { return false; }
+  // Bytes of the value part for a column of this type (results).
+  virtual DBLENGTH BufferSize(const t_db_field_info& info) const = 0;
+  // The buffer value (status OK, length bytes for variable types) into value.
+  virtual HRESULT Load(const unsigned char* data, DBLENGTH length, DBVARIANT& value) const = 0;
+  // Fixed types: value converted into data (BufferSize bytes).
+  virtual HRESULT Store(const DBVARIANT& value, unsigned char* data) const;
+  // Variable types: value converted into its bytes, without a terminator.
+  virtual HRESULT StoreBytes(const DBVARIANT& value, std::string& bytes) const;
+};
+
+struct t_db_type_traits {
+  // The service for a type; null when the library does not transfer it.
+  static const t_oledb_type_service* Service(DBTYPE type);
+};
+
+}  // namespace oledb_lib_utils
+
+// The DBBINDING array of a row and the service of each binding. Each value
+// sits in the transfer buffer as status, length, value, every part aligned
+// to 8 bytes.
+class t_db_column_bindings {
+public:
+  struct t_binding {
+    const oledb_lib_utils::t_oledb_type_service* service = nullptr;
+  };
+
+  void Clear()
+  {
+    bindings_.clear();
+    entries_.clear();
+    rowSize_ = 0;
+  }
+  const std::vector<DBBINDING>& Bindings() const { return bindings_; }
+  std::vector<DBBINDING>& Bindings() { return bindings_; }
+  std::vector<t_binding>& Entries() { return entries_; }
+  const std::vector<t_binding>& Entries() const { return entries_; }
+  DBLENGTH RowSize() const { return rowSize_; }
+  void SetRowSize(DBLENGTH size) { rowSize_ = size; }
+
+private:
+  std::vector<DBBINDING> bindings_;
+  std::vector<t_binding> entries_;
+  DBLENGTH rowSize_ = 0;
+};
+
+// The raw transfer buffer of one row.
+class t_db_row_buffer {
+public:
+  void Resize(std::size_t size)
+  {
+    words_.assign((size + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t), 0);
+  }
+  unsigned char* Data() { return reinterpret_cast<unsigned char*>(words_.data()); }
+  const unsigned char* Data() const { return reinterpret_cast<const unsigned char*>(words_.data()); }
+
+private:
+  std::vector<std::uint64_t> words_;
+};
+
+class t_db_field_data_bindings_maker {
+public:
+  // Bindings for every described field, in order. valueSizes (optional)
+  // gives the value bytes of variable fields; otherwise the service's buffer
+  // size is used. Fields the library does not transfer (types without a
+  // service, long data) are bound with status and length only.
+  static void Make(const std::vector<t_db_field_info>& fields, DBPARAMIO io, t_db_column_bindings& bindings,
+                   const std::vector<DBLENGTH>* valueSizes = nullptr);
+};
+
+// A row of values with their descriptions. A result row is bound once its
+// rowset columns are described and holds data after each fetched row; a
+// parameter row holds the values set since it was described.
+class t_db_row {
+public:
+  explicit t_db_row(std::size_t initialSlots = 16);
+  virtual ~t_db_row() = default;
+
+  // The value at position (0 <= position < Count()).
+  virtual const DBVARIANT& Value(std::size_t position) const;
+  DBVARIANT& MutableValue(std::size_t position) { return values_[position]; }
+  // Position of a name (case ignored), or -1.
+  long Find(std::u16string_view name) const;
+  // The same for a UTF-8 name, without converting an ASCII one.
+  long Find(std::string_view name) const;
+  // The value's text as TVariant::ToText gives it; a narrow text column is
+  // read from the transfer buffer directly.
+  HRESULT Text(std::size_t position, std::string& text) const;
+  std::size_t Count() const { return fields_.size(); }
+  const t_db_field_info& Info(std::size_t position) const { return fields_[position]; }
+  // True while the row holds the data of a fetched row.
+  bool IsBound() const { return holdsData_; }
+
+  // Replaces the descriptions; every value becomes empty, the row unbound.
+  void Describe(std::vector<t_db_field_info> fields);
+  // No fields, no data.
+  void Clear();
+
+  // The transfer side, used by the command.
+  t_db_column_bindings& Bindings() { return bindings_; }
+  t_db_row_buffer& Buffer() { return buffer_; }
+  // A new row arrived in the buffer: values are read from it on demand.
+  void Fetched();
+  void Unbind() { holdsData_ = false; }
+
+private:
+  std::vector<t_db_field_info> fields_;
+  mutable std::vector<DBVARIANT> values_;
+  mutable std::vector<unsigned char> loaded_;
+  t_db_column_bindings bindings_;
+  t_db_row_buffer buffer_;
+  bool holdsData_ = false;
+};
+
+}  // namespace oledb_lib

@@ -1,0 +1,334 @@
+#include "OleDbTestSupport.h"
+
+#include "engine/DatabaseErrors.h"
+#include "support/FileTime.h"
+
+namespace {
+
+using namespace oledb_test;
+
+FILETIME At(int year, int month, int day, int hour, int minute, int second)
+{
+  SYSTEMTIME fields;
+  fields.wYear = static_cast<std::uint16_t>(year);
+  fields.wMonth = static_cast<std::uint16_t>(month);
+  fields.wDay = static_cast<std::uint16_t>(day);
+  fields.wHour = static_cast<std::uint16_t>(hour);
+  fields.wMinute = static_cast<std::uint16_t>(minute);
+  fields.wSecond = static_cast<std::uint16_t>(second);
+  FILETIME time;
+  EXPECT_TRUE(platform::SystemTimeToFileTime(fields, time));
+  return time;
+}
+
+using OleDbDatabaseTest = OleDbFixture;
+
+TEST_F(OleDbDatabaseTest, StatementTextsAreJoinedWithoutSeparator)
+{
+  auto backend = Connected();
+  backend->AddSql("SELECT 7 AS SEVEN");
+  backend->AddSql(" FROM RDB$DATABASE");
+  EXPECT_EQ(backend->Command().Text(), "SELECT 7 AS SEVEN FROM RDB$DATABASE");
+  backend->Open();
+  ASSERT_FALSE(backend->IsEof());
+  backend->First();
+  std::int32_t seven = 0;
+  backend->GetLong(seven, "SEVEN");
+  EXPECT_EQ(seven, 7);
+
+  backend->ClearSql();
+  backend->AddSql("SELECT 7");
+  backend->AddSql("FROM RDB$DATABASE");
+  EXPECT_EQ(backend->Command().Text(), "SELECT 7FROM RDB$DATABASE") << "the second text needs its own blank";
+}
+
+TEST_F(OleDbDatabaseTest, DisconnectCommitsAnOpenTransactionAndConnectOpensANewSession)
+{
+  auto backend = Connected();
+  backend->ExecuteSql("CREATE TABLE T (N INTEGER)");
+  EXPECT_FALSE(backend->InTransaction());
+
+  backend->BeginTransaction();
+  EXPECT_TRUE(backend->InTransaction());
+  backend->ExecuteSql("INSERT INTO T VALUES (1)");
+  backend->Rollback();
+  EXPECT_FALSE(backend->InTransaction());
+  EXPECT_EQ(database.QueryLong("SELECT COUNT(*) FROM T"), 0);
+
+  backend->BeginTransaction();
+  backend->ExecuteSql("INSERT INTO T VALUES (2)");
+  EXPECT_EQ(database.QueryLong("SELECT COUNT(*) FROM T"), 0) << "not committed yet";
+  backend->Disconnect();
+  EXPECT_FALSE(backend->IsConnected());
+  EXPECT_EQ(database.QueryLong("SELECT COUNT(*) FROM T"), 1);
+
+  backend->Connect();
+  ASSERT_TRUE(backend->IsConnected());
+  EXPECT_FALSE(backend->InTransaction());
+  backend->OpenSql("SELECT N FROM T");
+  backend->First();
+  std::int32_t value = 0;
+  backend->GetLong(value, 0);
+  EXPECT_EQ(value, 2);
+}
+
+TEST_F(OleDbDatabaseTest, FieldsNeedRowDataAndAPositionOrNameOfTheRow)
+{
+  auto backend = Connected();
+  std::int32_t value = 0;
+  EXPECT_EQ(DatabaseErrorOf([&] { backend->GetLong(value, 0); }), DatabaseError::NoRowData);
+
+  backend->OpenSql("SELECT 1 AS A, 2 AS B FROM RDB$DATABASE");
+  EXPECT_EQ(DatabaseErrorOf([&] { backend->GetLong(value, 0); }), DatabaseError::NoRowData)
+      << "Open does not fetch";
+  backend->First();
+  struct Case {
+    std::int32_t position;
+    const char* name;
+    long error;
+    std::int32_t value;
+  };
+  const Case cases[] = {
+      {0, nullptr, -1, 1},
+      {1, nullptr, -1, 2},
+      {2, nullptr, DatabaseError::FieldOutOfRange, 0},  // the column count
+      {-1, nullptr, DatabaseError::FieldOutOfRange, 0},
+      {0, "b", -1, 2},
+      {0, "C", DatabaseError::FieldOutOfRange, 0},
+  };
+  for (const Case& c : cases) {
+    value = 0;
+    const long error = DatabaseErrorOf([&] {
+      if (c.name != nullptr)
+        backend->GetLong(value, std::string(c.name));
+      else
+        backend->GetLong(value, c.position);
+    });
+    EXPECT_EQ(error, c.error) << c.position << " " << (c.name ? c.name : "");
+    EXPECT_EQ(value, c.value);
+  }
+
+  backend->Next();
+  EXPECT_TRUE(backend->IsEof());
+  EXPECT_EQ(DatabaseErrorOf([&] { backend->GetLong(value, 0); }), DatabaseError::NoRowData);
+  EXPECT_EQ(UncaughtRecords(), 0u);
+}
+
+TEST_F(OleDbDatabaseTest, UnsignedReadsTheFullRangeAndUnconvertibleValuesFail)
+{
+  auto backend = Connected();
+  backend->ExecuteSql("CREATE TABLE U (ID INTEGER, V BIGINT, S VARCHAR(10))");
+  backend->ExecuteSql(
+      "INSERT INTO U SELECT 1, 70000, '70000' FROM RDB$DATABASE UNION ALL "
+      "SELECT 2, 65535, 'abc' FROM RDB$DATABASE UNION ALL "
+      "SELECT 3, 4000000000, NULL FROM RDB$DATABASE UNION ALL "
+      "SELECT 4, -1, '' FROM RDB$DATABASE UNION ALL "
+      "SELECT 5, NULL, NULL FROM RDB$DATABASE");
+  struct Case {
+    std::int32_t id;
+    long unsignedError;
+    std::uint32_t unsignedValue;
+    long longError;
+    std::int32_t longValue;
+  };
+  const Case cases[] = {
+      {1, -1, 70000, -1, 70000},
+      {2, -1, 65535, -1, 65535},
+      {3, -1, 4000000000u, DatabaseError::FieldReadFailed, 0},
+      {4, DatabaseError::FieldReadFailed, 0, -1, -1},
+      {5, -1, 0, -1, 0},  // NULL reads as 0
+  };
+  backend->OpenSql("SELECT V, S FROM U ORDER BY ID");
+  backend->First();
+  for (const Case& c : cases) {
+    ASSERT_FALSE(backend->IsEof()) << c.id;
+    std::uint32_t unsignedValue = 99;
+    std::int32_t longValue = 99;
+    EXPECT_EQ(DatabaseErrorOf([&] { backend->GetUnsigned(unsignedValue, 0); }), c.unsignedError) << c.id;
+    EXPECT_EQ(unsignedValue, c.unsignedValue) << c.id;
+    EXPECT_EQ(DatabaseErrorOf([&] { backend->GetLong(longValue, "V"); }), c.longError) << c.id;
+    EXPECT_EQ(longValue, c.longValue) << c.id;
+    backend->Next();
+  }
+  EXPECT_TRUE(backend->IsEof());
+
+  // Texts convert when they hold a number, and fail otherwise.
+  backend->OpenSql("SELECT S FROM U WHERE ID IN (1, 2) ORDER BY ID");
+  backend->First();
+  std::uint32_t fromText = 0;
+  backend->GetUnsigned(fromText, 0);
+  EXPECT_EQ(fromText, 70000u);
+  backend->Next();
+  EXPECT_EQ(DatabaseErrorOf([&] { backend->GetUnsigned(fromText, 0); }), DatabaseError::FieldReadFailed);
+}
+
+TEST_F(OleDbDatabaseTest, EveryExecutionPreparesAndPassesOnlyNewBindings)
+{
+  auto backend = Connected();
+  backend->ExecuteSql("CREATE TABLE P (N INTEGER)");
+  backend->ClearSql();
+  backend->AddSql("INSERT INTO P (N) VALUES (:N)");
+  const unsigned long before = backend->Command().PrepareCount();
+  backend->SetLong(5, "N");
+  EXPECT_EQ(backend->Command().PrepareCount(), before + 1) << "prepared on the first bind";
+  backend->Execute();
+  EXPECT_EQ(backend->Command().PrepareCount(), before + 1);
+
+  std::string text;
+  EXPECT_EQ(DatabaseErrorOf([&] { backend->Execute(); }, &text), DatabaseError::Unclassified);
+  EXPECT_EQ(backend->Command().PrepareCount(), before + 2) << "prepared again";
+  EXPECT_NE(text.find("Result code=DB_E_PARAMNOTOPTIONAL"), std::string::npos) << text;
+  EXPECT_EQ(database.QueryLong("SELECT COUNT(*) FROM P"), 1);
+
+  backend->SetLong(6, 0);
+  backend->Execute();
+  backend->ClearSql();
+  backend->AddSql("INSERT INTO P (N) VALUES (7)");
+  backend->Execute();
+  backend->Execute();
+  EXPECT_EQ(backend->Command().PrepareCount(), before + 5);
+  EXPECT_EQ(database.QueryLong("SELECT SUM(N) FROM P"), 5 + 6 + 7 + 7);
+}
+
+TEST_F(OleDbDatabaseTest, EmptyResultLeavesEofAfterFirst)
+{
+  auto backend = Connected();
+  backend->OpenSql("SELECT RDB$RELATION_ID FROM RDB$DATABASE WHERE 1 = 0");
+  EXPECT_FALSE(backend->IsEof());
+  EXPECT_NO_THROW(backend->First());
+  EXPECT_TRUE(backend->IsEof());
+  EXPECT_NO_THROW(backend->Next());
+  EXPECT_TRUE(backend->IsEof());
+}
+
+TEST_F(OleDbDatabaseTest, ValuesCrossByNameAndPositionAndNullReadsAsZero)
+{
+  auto backend = Connected();
+  backend->ExecuteSql("CREATE TABLE VALS (S VARCHAR(20), L INTEGER, D DOUBLE PRECISION, T TIMESTAMP, U BIGINT)");
+  const FILETIME stamp = At(2023, 12, 24, 18, 1, 30);
+  backend->ClearSql();
+  backend->AddSql("INSERT INTO VALS (S, L, D, T, U) VALUES (:S, :L, :D, :T, :U)");
+  backend->SetString("Grüße", "S");
+  backend->SetLong(-42, "L");
+  backend->SetDouble(2.5, "D");
+  backend->SetFileTime(stamp, "T");
+  backend->SetUnsigned(4000000000u, "U");
+  backend->Execute();
+  backend->ClearSql();
+  backend->AddSql("INSERT INTO VALS (S, L, D, T, U) VALUES (?, ?, ?, ?, ?)");
+  backend->SetString("second", 0);
+  backend->SetLong(7, 1);
+  backend->SetDouble(-0.125, 2);
+  backend->SetFileTime(At(1999, 12, 31, 23, 59, 59), 3);
+  backend->SetUnsigned(1, 4);
+  backend->Execute();
+  backend->ExecuteSql("INSERT INTO VALS (S) VALUES (NULL)");
+  // A binding to a parameter the text does not have fails; the next text
+  // runs as written, not the one prepared for that binding.
+  EXPECT_EQ(DatabaseErrorOf([&] { backend->SetLong(1, "MISSING"); }), DatabaseError::FieldOutOfRange);
+
+  backend->OpenSql("SELECT S, L, D, T, U FROM VALS ORDER BY L DESCENDING NULLS LAST");
+  backend->First();
+  ASSERT_FALSE(backend->IsEof());
+  std::string text;
+  std::int32_t number = 0;
+  double real = 0;
+  FILETIME time{};
+  std::uint32_t unsignedValue = 0;
+  backend->GetString(text, "S");
+  EXPECT_EQ(text, "second");
+  backend->GetDouble(real, 2);
+  EXPECT_EQ(real, -0.125);
+  backend->GetFileTime(time, "T");
+  EXPECT_EQ(platform::ToTicks(time), platform::ToTicks(At(1999, 12, 31, 23, 59, 59)));
+  backend->Next();
+  backend->GetString(text, 0);
+  EXPECT_EQ(text, "Grüße");
+  backend->GetLong(number, "L");
+  EXPECT_EQ(number, -42);
+  backend->GetDouble(real, "D");
+  EXPECT_EQ(real, 2.5);
+  backend->GetFileTime(time, 3);
+  EXPECT_EQ(platform::ToTicks(time), platform::ToTicks(stamp));
+  backend->GetString(text, "T");
+  EXPECT_EQ(text, "24.12.2023 18:01:30");
+  backend->GetUnsigned(unsignedValue, "U");
+  EXPECT_EQ(unsignedValue, 4000000000u);
+  backend->Next();
+  backend->GetString(text, "S");
+  EXPECT_EQ(text, "");
+  backend->GetLong(number, "L");
+  EXPECT_EQ(number, 0);
+  backend->GetDouble(real, "D");
+  EXPECT_EQ(real, 0.0);
+  backend->GetFileTime(time, "T");
+  EXPECT_EQ(platform::ToTicks(time), 0u);
+  backend->Next();
+  EXPECT_TRUE(backend->IsEof());
+}
+
+TEST_F(OleDbDatabaseTest, LibraryFailuresCarryTheStepProviderTextAndStatusName)
+{
+  auto backend = Connected();
+  std::string text;
+  EXPECT_EQ(DatabaseErrorOf([&] { backend->ExecuteSql("SELECT * FROM NO_SUCH_TABLE"); }, &text),
+            DatabaseError::Unclassified);
+  EXPECT_EQ(text.rfind("Preparing a command\n", 0), 0u) << text;
+  EXPECT_NE(text.find("Table unknown"), std::string::npos) << text;
+  EXPECT_EQ(text.substr(text.rfind('\n') + 1), "Result code=DB_E_NOTABLE") << text;
+  const auto records = log.Matching({"GENERIC OLEDB", "DEBUG", "UNCOUGHT: Preparing a command"});
+  EXPECT_EQ(records.size(), 1u);
+  EXPECT_EQ(UncaughtRecords(), 1u);
+  // The command works again after a failure.
+  backend->OpenSql("SELECT 1 FROM RDB$DATABASE");
+  backend->First();
+  EXPECT_FALSE(backend->IsEof());
+
+  // A fetch that fails in First: its rowset's transaction has ended.
+  backend->BeginTransaction();
+  backend->OpenSql("SELECT 1 FROM RDB$DATABASE");
+  backend->Commit();
+  EXPECT_EQ(DatabaseErrorOf([&] { backend->First(); }, &text), DatabaseError::FirstFailed);
+  EXPECT_EQ(text.rfind("Fetching of rows\n", 0), 0u) << text;
+  EXPECT_EQ(text.substr(text.rfind('\n') + 1), "Result code=E_UNEXPECTED") << text;
+}
+
+TEST_F(OleDbDatabaseTest, ConstructionFailuresReachTheCreatorWithoutThePassword)
+{
+  struct Case {
+    std::string connection;
+    std::string start;
+    std::string end;
+  };
+  const std::string missing = database.Folder().File("missing.fdb");
+  const Case cases[] = {
+      {"Provider=Tarvoque.Firebird;Data Source=" + missing + ";User ID=SYSDBA;Password=" + Password,
+       "Data Source initialization\n", "\nUnspecified error\nResult code=E_FAIL"},
+      {"Provider=No.Such.Provider;Data Source=x;Password=" + Password,
+       "Definition of a provider class \"provider: No.Such.Provider\"", "\nResult code=0x800401F3"},
+      {"Data Source=x;Password=" + Password, "OLEDB Provider is not created", "Result code=E_INVALIDARG"},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    EXPECT_EQ(DatabaseErrorOf([&] { KcGenericOleDbDatabase backend(0, c.connection); }, &text),
+              DatabaseError::Unclassified);
+    EXPECT_EQ(text.rfind(c.start, 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.size() - std::min(text.size(), c.end.size())), c.end) << text;
+    EXPECT_EQ(text.find(Password), std::string::npos) << text;
+  }
+  EXPECT_EQ(UncaughtRecords(), 0u);
+  EXPECT_TRUE(log.Matching({Password}).empty());
+}
+
+TEST_F(OleDbDatabaseTest, DatabaseFileOpensThroughTheProviderOfItsClass)
+{
+  KcGenericOleDbDatabase backend(0, "File Name=" + database.Path() + ";User ID=SYSDBA");
+  backend.Connect();
+  backend.OpenSql("SELECT RDB$GET_CONTEXT('SYSTEM', 'NETWORK_PROTOCOL') FROM RDB$DATABASE");
+  backend.First();
+  std::string protocol = "?";
+  backend.GetString(protocol, 0);
+  EXPECT_EQ(protocol, "") << "a bare file is attached by the embedded engine";
+}
+
+}  // namespace
