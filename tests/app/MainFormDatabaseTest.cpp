@@ -138,39 +138,46 @@ TEST_F(TForm1DatabaseTest, CreatesAFreshDatabaseWritesAndReadsItBack)
 
 // The same run on the ADO tab: the worker builds the ADO backend from the
 // data-source string (the native backend would find no database in it).
-TEST_F(TForm1DatabaseTest, RunsTheBenchmarkThroughTheAdoTab)
+// The "ADO " and "OLE DB" tabs share the initialization string and run the
+// whole benchmark through their own access paths.
+TEST_F(TForm1DatabaseTest, RunsTheBenchmarkThroughTheAdoAndOleDbTabs)
 {
   TForm1& form = *form_;
-  BenchmarkDatabaseFixture database;
-  form.TabControl1->setCurrentIndex(1);
-  ASSERT_EQ(form.AccessPath, 1);
-  prompts_.dataSource =
-      "Provider=Tarvoque.Firebird;Data Source=" + database.Path() + ";User ID=SYSDBA;Password=quartzelk";
-  form.BtnSetDataSource->click();
-  ASSERT_EQ(repository_->DataSourceSettings().Value, *prompts_.dataSource);
+  for (int tab : {1, 2}) {
+    SCOPED_TRACE(tab);
+    BenchmarkDatabaseFixture database;
+    form.TabControl1->setCurrentIndex(tab);
+    ASSERT_EQ(form.AccessPath, tab);
+    prompts_.dataSource =
+        "Provider=Tarvoque.Firebird;Data Source=" + database.Path() + ";User ID=SYSDBA;Password=quartzelk";
+    form.BtnSetDataSource->click();
+    ASSERT_EQ(repository_->DataSourceSettings().Value, *prompts_.dataSource);
 
-  form.BtnConnect->click();
-  RunAndWait(form.CreateTables);
-  form.CSpinEditNumberOfDevices->setValue(1000);
-  RunAndWait(form.CreateDevices);
-  ASSERT_EQ(form.Devices.size(), 1000u);
-  EXPECT_EQ(database.QueryLong("SELECT COUNT(*) FROM DEVICE_LIST"), 1000);
+    form.BtnConnect->click();
+    RunAndWait(form.CreateTables);
+    form.CSpinEditNumberOfDevices->setValue(1000);
+    RunAndWait(form.CreateDevices);
+    ASSERT_EQ(form.Devices.size(), 1000u);
+    EXPECT_EQ(database.QueryLong("SELECT COUNT(*) FROM DEVICE_LIST"), 1000);
 
-  form.CSpinEditNumberOfTransactions->setValue(5000);
-  form.TransactionInput->setValue(500);
-  form.WriteRecords->trigger();
-  WaitForFinalFigures(form.WriteRecords);
-  EXPECT_EQ(form.PanelTransactions->text(), "5000");
-  EXPECT_GT(form.PanelAverageTransactionsPerSecond->text().toLongLong(), 0);
-  EXPECT_EQ(form.CGaugeProgress->value(), 100);
-  EXPECT_EQ(database.QueryLong("SELECT COUNT(*) FROM DEVICE_DATA"), 5000);
+    form.CSpinEditNumberOfTransactions->setValue(5000);
+    form.TransactionInput->setValue(500);
+    form.WriteRecords->trigger();
+    WaitForFinalFigures(form.WriteRecords);
+    EXPECT_EQ(form.PanelTransactions->text(), "5000");
+    EXPECT_GT(form.PanelAverageTransactionsPerSecond->text().toLongLong(), 0);
+    EXPECT_EQ(form.CGaugeProgress->value(), 100);
+    EXPECT_EQ(database.QueryLong("SELECT COUNT(*) FROM DEVICE_DATA"), 5000);
 
-  form.ReadRecords->trigger();
-  WaitForFinalFigures(form.ReadRecords);
-  EXPECT_EQ(form.CSpinEditNumberOfTransactions->value(), 5000);
-  EXPECT_EQ(form.PanelTransactions->text(), "5000");
-  EXPECT_GT(form.PanelAverageTransactionsPerSecond->text().toLongLong(), 0);
-  EXPECT_EQ(form.CGaugeProgress->value(), 100);
+    form.ReadRecords->trigger();
+    WaitForFinalFigures(form.ReadRecords);
+    EXPECT_EQ(form.CSpinEditNumberOfTransactions->value(), 5000);
+    EXPECT_EQ(form.PanelTransactions->text(), "5000");
+    EXPECT_GT(form.PanelAverageTransactionsPerSecond->text().toLongLong(), 0);
+    EXPECT_EQ(form.CGaugeProgress->value(), 100);
+    // Let the worker go before its database is removed.
+    repository_->Disconnect();
+  }
 }
 
 // During a long write the statistics keep their half-second beat. The run
