@@ -1,72 +1,27 @@
-#include "AdoTestSupport.h"
-
-#include "engine/DatabaseLogic.h"
-#include "platform/Messages.h"
-
-#include <vector>
+#include "LogCapture.h"
+#include "WorkerBenchmarkCheck.h"
+#include "backends/ado/FirebirdClientConfig.h"
+#include "backends/ado/GenericAdoDatabase.h"
 
 namespace {
 
-using namespace ado_test;
-
-// The whole benchmark over the ADO path as the programs run it: the worker
-// builds the backend on its own thread and answers this thread's queue.
-class AdoBenchmarkTest : public AdoDatabaseFixture {
-protected:
-  static std::unique_ptr<HcBenchmarkDatabase> Factory(std::int32_t, const std::string& connectionString)
-  {
-    return std::make_unique<HcGenericDatabase<KcGenericAdoDatabase>>(connectionString);
-  }
-
-  bool Until(std::uint32_t notification)
-  {
-    MSG message;
-    while (queue.Get(message, 120000)) {
-      if (message.message == notification)
-        return true;
-    }
-    return false;
-  }
-
-  platform::ThreadMessageQueue queue;
-};
-
-TEST_F(AdoBenchmarkTest, WritesAndReadsThroughTheWorker)
+std::unique_ptr<HcBenchmarkDatabase> AdoFactory(std::int32_t, const std::string& connectionString)
 {
-  HcDeviceList devices;
-  GenerateDevices(devices, 100);
-  {
-    HcDatabaseLogic worker(AdoString(), 1, nullptr, Factory);
-    worker.Post(UM_CREATE_TABLES, 0, 0);
-    ASSERT_TRUE(Until(UM_TABLES_CREATED));
-    worker.Post(UM_WRITE_DEVICES, 0, reinterpret_cast<LPARAM>(&devices));
-    ASSERT_TRUE(Until(UM_DEVICES_WRITTEN));
-    worker.Post(UM_SET_RECORD_COUNT, 0, 5000);
-    ASSERT_TRUE(Until(UM_RECORD_COUNT_SET));
-    worker.Post(UM_WRITE_RECORDS, 500, reinterpret_cast<LPARAM>(&devices));
-    ASSERT_TRUE(Until(UM_WRITE_FINISHED));
-    EXPECT_EQ(worker.GetProcessedCount(), 5000);
+  return std::make_unique<HcGenericDatabase<KcGenericAdoDatabase>>(connectionString);
+}
 
-    worker.Post(UM_READ_ALL_RECORDS, 0, 0);
-    ASSERT_TRUE(Until(UM_READ_FINISHED));
-    EXPECT_EQ(worker.GetRecordCount(), 5000);
-    EXPECT_EQ(worker.GetProcessedCount(), 5000);
-
-    worker.Post(UM_DESCRIBE_CONNECTION, 0, 0);
-    ASSERT_TRUE(Until(UM_CONNECTION_DESCRIBED));
-    const HcConnectionInfo info = worker.GetConnectionInfo();
-    EXPECT_EQ(info.protocol, "embedded") << info.error;
-    EXPECT_TRUE(info.tablesPresent);
-  }
-  EXPECT_EQ(NativeLong("SELECT COUNT(*) FROM DEVICE_LIST"), 100);
-  EXPECT_EQ(NativeLong("SELECT COUNT(*) FROM DEVICE_DATA"), 5000);
-  // Fifty passes of the hundred devices, a day apart, committed every 500 records.
-  EXPECT_EQ(NativeLong("SELECT COUNT(DISTINCT LAST_STATUS_CHANGE) FROM DEVICE_DATA"), 50);
-  EXPECT_EQ(NativeLong("SELECT COUNT(DISTINCT RDB$RECORD_VERSION) FROM DEVICE_DATA"), 10);
-  EXPECT_EQ(NativeLong("SELECT COUNT(*) FROM DEVICE_DATA D JOIN DEVICE_LIST L ON L.SERIAL_NUMBER = D.SERIAL_NUMBER"),
-            5000);
-  EXPECT_EQ(UncaughtRecords(), 0u) << LogText();
-  EXPECT_TRUE(LogLines({"Exception!"}).empty()) << LogText();
+TEST(AdoBenchmarkTest, WritesAndReadsThroughTheWorker)
+{
+  // The client reads its configuration once, before anything loads it.
+  std::string reason;
+  ASSERT_TRUE(KeepBareDataSourcesEmbedded(&reason)) << reason;
+  BenchmarkDatabaseFixture database;
+  LogCapture log(database.Folder().File("test.log"));
+  CheckWorkerBenchmark(
+      1, "Provider=Tarvoque.Firebird;Data Source=" + database.Path() + ";User ID=SYSDBA;Password=quartzelk",
+      AdoFactory, database);
+  EXPECT_TRUE(log.Matching({"GENERIC ADO", "UNCOUGHT: "}).empty());
+  EXPECT_TRUE(log.Matching({"Exception!"}).empty());
 }
 
 }  // namespace

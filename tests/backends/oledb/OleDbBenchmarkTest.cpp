@@ -1,70 +1,20 @@
 #include "OleDbTestSupport.h"
-
-#include "engine/DatabaseLogic.h"
-#include "platform/Messages.h"
+#include "WorkerBenchmarkCheck.h"
 
 namespace {
 
 using namespace oledb_test;
 
-// The whole benchmark over the OLE DB path as the programs run it: the
-// worker builds the backend on its own thread and answers this thread's queue.
-class OleDbBenchmarkTest : public OleDbFixture {
-protected:
-  static std::unique_ptr<HcBenchmarkDatabase> Factory(std::int32_t, const std::string& connectionString)
-  {
-    return std::make_unique<HcGenericDatabase<KcGenericOleDbDatabase>>(connectionString);
-  }
+class OleDbBenchmarkTest : public OleDbFixture {};
 
-  bool Until(std::uint32_t notification)
-  {
-    MSG message;
-    while (queue.Get(message, 120000)) {
-      if (message.message == notification)
-        return true;
-    }
-    return false;
-  }
-
-  platform::ThreadMessageQueue queue;
-};
+std::unique_ptr<HcBenchmarkDatabase> OleDbFactory(std::int32_t, const std::string& connectionString)
+{
+  return std::make_unique<HcGenericDatabase<KcGenericOleDbDatabase>>(connectionString);
+}
 
 TEST_F(OleDbBenchmarkTest, WritesAndReadsThroughTheWorker)
 {
-  HcDeviceList devices;
-  GenerateDevices(devices, 100);
-  {
-    HcDatabaseLogic worker(OleDbString(), 2, nullptr, Factory);
-    worker.Post(UM_CREATE_TABLES, 0, 0);
-    ASSERT_TRUE(Until(UM_TABLES_CREATED));
-    worker.Post(UM_WRITE_DEVICES, 0, reinterpret_cast<LPARAM>(&devices));
-    ASSERT_TRUE(Until(UM_DEVICES_WRITTEN));
-    worker.Post(UM_SET_RECORD_COUNT, 0, 5000);
-    ASSERT_TRUE(Until(UM_RECORD_COUNT_SET));
-    worker.Post(UM_WRITE_RECORDS, 500, reinterpret_cast<LPARAM>(&devices));
-    ASSERT_TRUE(Until(UM_WRITE_FINISHED));
-    EXPECT_EQ(worker.GetProcessedCount(), 5000);
-
-    worker.Post(UM_READ_ALL_RECORDS, 0, 0);
-    ASSERT_TRUE(Until(UM_READ_FINISHED));
-    EXPECT_EQ(worker.GetRecordCount(), 5000);
-    EXPECT_EQ(worker.GetProcessedCount(), 5000);
-
-    worker.Post(UM_DESCRIBE_CONNECTION, 0, 0);
-    ASSERT_TRUE(Until(UM_CONNECTION_DESCRIBED));
-    const HcConnectionInfo info = worker.GetConnectionInfo();
-    EXPECT_EQ(info.protocol, "embedded") << info.error;
-    EXPECT_FALSE(info.serverVersion.empty());
-    EXPECT_TRUE(info.tablesPresent);
-  }
-  EXPECT_EQ(database.QueryLong("SELECT COUNT(*) FROM DEVICE_LIST"), 100);
-  EXPECT_EQ(database.QueryLong("SELECT COUNT(*) FROM DEVICE_DATA"), 5000);
-  // Fifty passes of the hundred devices, a day apart, committed every 500 records.
-  EXPECT_EQ(database.QueryLong("SELECT COUNT(DISTINCT LAST_STATUS_CHANGE) FROM DEVICE_DATA"), 50);
-  EXPECT_EQ(database.QueryLong("SELECT COUNT(DISTINCT RDB$RECORD_VERSION) FROM DEVICE_DATA"), 10);
-  EXPECT_EQ(database.QueryLong(
-                "SELECT COUNT(*) FROM DEVICE_DATA D JOIN DEVICE_LIST L ON L.SERIAL_NUMBER = D.SERIAL_NUMBER"),
-            5000);
+  CheckWorkerBenchmark(2, OleDbString(), OleDbFactory, database);
   EXPECT_EQ(UncaughtRecords(), 0u);
   EXPECT_TRUE(log.Matching({"Exception!"}).empty());
 }
