@@ -36,7 +36,8 @@ HcConnectionInfo HcDatabaseLogic::GetConnectionInfo() const
 
 bool HcDatabaseLogic::Ready(const char* command)
 {
-  if (database_)
+  // An empty connection string gives a database object without a backend.
+  if (database_ && database_->HasBackend())
     return true;
   EngineLog(Category, 4, std::string(command) + ": no database connection.", __FILE__,
             "HcDatabaseLogic::HandleMessage", __LINE__);

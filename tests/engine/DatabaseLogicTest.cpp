@@ -172,6 +172,15 @@ TEST_F(DatabaseLogicTest, CommandsWithoutADatabaseAnswerAndLogOnce)
   EXPECT_EQ(info.error.find("quartzelk"), std::string::npos);
   EXPECT_EQ(log.Matching({"UM_CREATE_TABLES", "no database connection"}).size(), 1u);
   EXPECT_EQ(log.Matching({"UM_WRITE_RECORDS", "no database connection"}).size(), 1u);
+
+  // An empty connection string: no backend, one record for the run, not one a record.
+  worker = Worker("");
+  log.Mark();
+  worker->Post(UM_SET_RECORD_COUNT, 0, 1000);
+  EXPECT_FALSE(Until(UM_RECORD_COUNT_SET, 30000).empty());
+  worker->Post(UM_WRITE_RECORDS, 5, reinterpret_cast<LPARAM>(&devices));
+  EXPECT_EQ(Until(UM_WRITE_FINISHED, 30000), (std::vector<std::uint32_t>{UM_WRITE_FINISHED}));
+  EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 TEST_F(DatabaseLogicTest, DestructionWaitsForTheRunAndStopEndsItEarly)
