@@ -29,6 +29,15 @@ extern "C" void OnInterrupt(int)
   }
 }
 
+// The client's messages come in several lines; the failure is told in one.
+std::string OneLine(std::string text)
+{
+  for (char& c : text)
+    if (c == '\n' || c == '\r')
+      c = ' ';
+  return text;
+}
+
 bool WriteFile(const std::string& path, void (*writer)(std::ostream&, const std::vector<HcBenchRun>&),
                const std::vector<HcBenchRun>& runs)
 {
@@ -73,7 +82,7 @@ int main(int argc, char** argv)
   std::string error;
   std::vector<HcBenchTarget> targets;
   if (!PrepareTargets(options, targets, error)) {
-    std::fprintf(stderr, "tarvoque-bench: %s (details in %s)\n", error.c_str(), logPath.c_str());
+    std::fprintf(stderr, "tarvoque-bench: %s (details in %s)\n", OneLine(error).c_str(), logPath.c_str());
     return 1;
   }
 
@@ -89,7 +98,8 @@ int main(int argc, char** argv)
     if (runner.Stopped())
       break;
     if (!runner.RunPath(target)) {
-      std::fprintf(stderr, "tarvoque-bench: %s (details in %s)\n", runner.Error().c_str(), logPath.c_str());
+      std::fprintf(stderr, "tarvoque-bench: %s (details in %s)\n", OneLine(runner.Error()).c_str(),
+                   logPath.c_str());
       failed = true;
       break;
     }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -119,6 +120,12 @@ TEST(BenchCli, FailuresAndUsageErrors)
   EXPECT_NE(missing.output.find("no/such/folder"), std::string::npos) << missing.output;
   EXPECT_NE(missing.output.find("does not exist"), std::string::npos) << missing.output;
   EXPECT_NE(missing.output.find("tarvoque-bench.log"), std::string::npos) << missing.output;
+
+  // A server that refuses: the client's two-line message on one line.
+  const Outcome refused = RunBench(folder.Path(), "--database localhost/3059:/tmp/none.fdb");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.output.find("Failed to establish a connection"), std::string::npos) << refused.output;
+  EXPECT_EQ(std::count(refused.output.begin(), refused.output.end(), '\n'), 1) << refused.output;
 
   struct Case {
     const char* arguments;
