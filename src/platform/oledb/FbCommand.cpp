@@ -18,6 +18,15 @@ bool IsQuery(unsigned statementType)
   return statementType == isc_info_sql_stmt_select || statementType == isc_info_sql_stmt_select_for_upd;
 }
 
+// Plain inserts, updates, deletes and DDL never return values: with RETURNING
+// the engine reports a procedure call instead. Asking the engine for their
+// empty output description costs about as much as the prepare itself.
+bool MayReturnValues(unsigned statementType)
+{
+  return statementType != isc_info_sql_stmt_insert && statementType != isc_info_sql_stmt_update &&
+         statementType != isc_info_sql_stmt_delete && statementType != isc_info_sql_stmt_ddl;
+}
+
 bool SameNameIgnoringCase(std::u16string_view left, std::u16string_view right)
 {
   if (left.size() != right.size())
@@ -111,7 +120,8 @@ HRESULT Command::PrepareText()
   statement_ = statement;
   statementType_ = statement_->getType(status_.Get());
   if (status_.Failed() || !input_.Describe(statement_->getInputMetadata(status_.Get()), status_) ||
-      !output_.Describe(statement_->getOutputMetadata(status_.Get()), status_)) {
+      (MayReturnValues(statementType_) &&
+       !output_.Describe(statement_->getOutputMetadata(status_.Get()), status_))) {
     const std::string text = status_.Text();
     FreeStatement();
     return Fail(E_FAIL, IID_ICommandPrepare, text);
