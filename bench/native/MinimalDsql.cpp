@@ -70,7 +70,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
 }  // namespace
 
 MinimalDsqlLoop::MinimalDsqlLoop(const ClientApi& api, const std::string& databaseName,
-                                 const std::string& userName, const std::string& password)
+                                 const std::string& userName, const std::string& password, int forcedWrites)
     : api_(api)
 {
   std::string dpb(1, static_cast<char>(isc_dpb_version1));
@@ -78,6 +78,11 @@ MinimalDsqlLoop::MinimalDsqlLoop(const ClientApi& api, const std::string& databa
   AppendItem(dpb, isc_dpb_password, password);
   // Without it the client would fall back to a local server.
   AppendItem(dpb, isc_dpb_config, "Providers=Engine12");
+  if (forcedWrites >= 0) {
+    dpb += static_cast<char>(isc_dpb_force_write);
+    dpb += static_cast<char>(1);
+    dpb += static_cast<char>(forcedWrites);
+  }
   ISC_STATUS_ARRAY status{};
   api_.isc_attach_database(status, 0, databaseName.c_str(), &database_, static_cast<short>(dpb.size()),
                            dpb.data());
@@ -233,6 +238,18 @@ double MinimalDsqlLoop::Read(const std::string& selectText, std::int64_t& rows, 
   Check(status, "isc_dsql_free_statement");
   Commit();
   return SecondsSince(start);
+}
+
+void MinimalDsqlLoop::ReleaseStatement()
+{
+  ISC_STATUS_ARRAY status{};
+  if (statement_ != 0) {
+    api_.isc_dsql_free_statement(status, &statement_, DSQL_drop);
+    Check(status, "isc_dsql_free_statement");
+    statement_ = 0;
+  }
+  api_.isc_dsql_allocate_statement(status, &database_, &statement_);
+  Check(status, "isc_dsql_allocate_statement");
 }
 
 void MinimalDsqlLoop::Execute(const std::string& sql)

@@ -20,9 +20,11 @@ struct MinimalDsqlError : std::runtime_error {
 
 class MinimalDsqlLoop {
 public:
-  // Attaches to a database file through the embedded engine alone.
+  // Attaches to a database file through the embedded engine alone. With
+  // forcedWrites set, the attachment also switches the file's forced writes
+  // on (1) or off (0); the setting stays with the file.
   MinimalDsqlLoop(const platform::firebird::ClientApi& api, const std::string& databaseName,
-                  const std::string& userName, const std::string& password);
+                  const std::string& userName, const std::string& password, int forcedWrites = -1);
   // Drops the statement, rolls back an open transaction, detaches; never throws.
   ~MinimalDsqlLoop();
   MinimalDsqlLoop(const MinimalDsqlLoop&) = delete;
@@ -44,6 +46,10 @@ public:
   // into a string, a FILETIME and an integer as the program reads them.
   // Returns the seconds taken; rows and checksum tell what was read.
   double Read(const std::string& selectText, std::int64_t& rows, std::uint64_t& checksum);
+
+  // Drops the statement handle and allocates a new one, so that nothing this
+  // attachment prepared keeps a table in use (another attachment may drop it).
+  void ReleaseStatement();
 
   // Runs one statement in its own transaction (setup work, untimed).
   void Execute(const std::string& sql);

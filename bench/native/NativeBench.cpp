@@ -20,6 +20,7 @@
 #include "platform/firebird/NamedParameters.h"
 #include "support/LogManager.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +32,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -43,6 +45,28 @@ struct Options {
   std::uint32_t commitInterval = 1000;
   std::int32_t memorySmall = 100000;
   std::int32_t memoryLarge = 1000000;
+  // Which side writes first in a round.
+  bool bFirst = false;
+  // Both sides on one long-lived attachment each (the worker's and B's own),
+  // or both on a fresh attachment for every write run.
+  bool freshAttachments = false;
+  // A new database file for every round, so that no round inherits the
+  // pages another round's table released.
+  bool freshDatabase = false;
+  // Forced writes switched off on the database file(s).
+  bool asyncWrites = false;
+  // One write of each side before the measured rounds, unmeasured: the
+  // first write into a new file grows it and finds the engine cold, which
+  // would fall on whichever side goes first.
+  bool warmUp = true;
+  // The side that writes first changes every round (A B, B A, ...), so
+  // that a drift of the machine's speed weighs on both alike.
+  bool alternate = true;
+  // B's runs are the worker's too: A against itself, the bench's own
+  // noise floor.
+  bool selfCheck = false;
+  // B runs on a thread of its own, as the worker does, not on the main one.
+  bool bThread = false;
 };
 
 void PrintUsage(std::FILE* to)
@@ -52,7 +76,15 @@ void PrintUsage(std::FILE* to)
                "  --records N   records per measured run (default 100000, whole passes over 1000 devices)\n"
                "  --rounds N    measured write runs of each path, alternating (default 5; reads: three times "
                "as many)\n"
-               "  --no-memory   skip the resident-size check (reads of 100000 and 1000000 records)\n");
+               "  --no-memory   skip the resident-size check (reads of 100000 and 1000000 records)\n"
+               "  --b-first     B writes first in the first round (default A)\n"
+               "  --fresh-attach  both sides attach anew for every write run (default: one attachment each)\n"
+               "  --fresh-db    a new database file for every round\n"
+               "  --async       forced writes off\n"
+               "  --no-warm-up  no unmeasured write of each side before the rounds\n"
+               "  --fixed-order the same side writes first in every round (default: it changes)\n"
+               "  --a-vs-a      B's runs go through the worker as well (the noise floor)\n"
+               "  --b-thread    B attaches and writes on a thread of its own\n");
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv)
@@ -76,6 +108,22 @@ std::optional<Options> ParseOptions(int argc, char** argv)
         return std::nullopt;
     } else if (argument == "--no-memory") {
       options.memory = false;
+    } else if (argument == "--b-first") {
+      options.bFirst = true;
+    } else if (argument == "--fresh-attach") {
+      options.freshAttachments = true;
+    } else if (argument == "--fresh-db") {
+      options.freshDatabase = true;
+    } else if (argument == "--async") {
+      options.asyncWrites = true;
+    } else if (argument == "--fixed-order") {
+      options.alternate = false;
+    } else if (argument == "--a-vs-a") {
+      options.selfCheck = true;
+    } else if (argument == "--b-thread") {
+      options.bThread = true;
+    } else if (argument == "--no-warm-up") {
+      options.warmUp = false;
     } else {
       return std::nullopt;
     }
@@ -293,6 +341,51 @@ std::string FillStatement(std::int64_t from, std::int64_t count, std::int32_t de
   return sql.str();
 }
 
+// Process-wide use of the processor and voluntary switches: a run's delta
+// tells computing from waiting (fsync, locks). The engine works on the
+// calling thread, so the process figure is the run's own.
+struct RunCost {
+  double wall = 0;
+  double cpu = 0;
+  long switches = 0;
+  std::int64_t transactions = 0;
+  std::int64_t serials = 0;
+  std::int64_t days = 0;
+  std::int64_t dataSum = 0;
+  double fileMb = 0;
+};
+
+struct RunUsage {
+  double cpu = 0;
+  long switches = 0;
+  static RunUsage Now()
+  {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    RunUsage now;
+    now.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+              static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    now.switches = usage.ru_nvcsw;
+    return now;
+  }
+  RunCost operator-(const RunUsage& before) const
+  {
+    RunCost cost;
+    cost.cpu = cpu - before.cpu;
+    cost.switches = switches - before.switches;
+    return cost;
+  }
+};
+
+void PrintCost(const char* side, const RunCost& cost)
+{
+  std::printf("      %s: wall %7.3f s  cpu %7.3f s (%3.0f%%)  csw %6ld  transactions %lld  devices %lld  days %lld  "
+              "sum(DATA) %lld  file %.1f MB\n",
+              side, cost.wall, cost.cpu, cost.wall > 0 ? 100 * cost.cpu / cost.wall : 0, cost.switches,
+              static_cast<long long>(cost.transactions), static_cast<long long>(cost.serials),
+              static_cast<long long>(cost.days), static_cast<long long>(cost.dataSum), cost.fileMb);
+}
+
 void PrintRound(const char* operation, int round, std::int64_t records, double a, double b)
 {
   std::printf("  %-5s round %d: A %10.0f rec/s (%7.3f s)   B %10.0f rec/s (%7.3f s)   A/B %.3f\n", operation,
@@ -323,19 +416,30 @@ int Run(const Options& options)
   const std::string logPath = folder.File("bench.log");
   GetLogManager().Init(logPath, true, 1048576, true, false);
 
-  Target target;
-  target.path = folder.File("bench.fdb");
-  target.credentials = LoadCredentials();
-  target.connectionString =
-      KcCommaText::Join({"database_name=" + target.path, "user_name=" + target.credentials.UserName,
-                         "password=" + target.credentials.Password});
-  KcInterbaseDatabase::CreateDatabase(target.connectionString);
-  {
-    KcInterbaseDatabase setup(platform::GetCurrentThreadId(), target.connectionString);
-    setup.Connect();
-    EnsureDateTimeDomain(setup);
-    setup.Disconnect();
-  }
+  const HcCredentials credentials = LoadCredentials();
+  int databases = 0;
+  // A new database file with the program's domain, forced writes as asked.
+  auto makeTarget = [&]() {
+    Target made;
+    made.path = folder.File("bench" + std::to_string(++databases) + ".fdb");
+    made.credentials = credentials;
+    made.connectionString =
+        KcCommaText::Join({"database_name=" + made.path, "user_name=" + made.credentials.UserName,
+                           "password=" + made.credentials.Password});
+    KcInterbaseDatabase::CreateDatabase(made.connectionString);
+    {
+      KcInterbaseDatabase setup(platform::GetCurrentThreadId(), made.connectionString);
+      setup.Connect();
+      EnsureDateTimeDomain(setup);
+      setup.Disconnect();
+    }
+    if (options.asyncWrites) {
+      const auto& library = platform::firebird::ClientLibrary::Instance();
+      MinimalDsqlLoop setter(library.Api(), made.path, made.credentials.UserName, made.credentials.Password, 0);
+    }
+    return made;
+  };
+  Target target = makeTarget();
 
   const platform::firebird::NamedParameterText insert =
       platform::firebird::ParseNamedParameters(LoadStatement("INSERT_TRANSACTION"));
@@ -346,8 +450,8 @@ int Run(const Options& options)
 
   bool logClean = true;
   {
-    WorkerSession worker(target.connectionString);
-    const HcConnectionInfo info = worker.Describe();
+    auto worker = std::make_unique<WorkerSession>(target.connectionString);
+    const HcConnectionInfo info = worker->Describe();
     if (!info.connected)
       throw std::runtime_error("the worker cannot open the database: " + info.error);
 
@@ -357,34 +461,124 @@ int Run(const Options& options)
         static_cast<long long>(records), options.devices, options.commitInterval, options.rounds);
     std::printf("Database: %s, forced writes %s, engine %s, in %s\n", info.protocol.c_str(),
                 info.forcedWrites ? "on" : "off", info.serverVersion.c_str(), folder.Path().c_str());
+    std::printf("Rounds: %s first%s, %s attachments, %s database%s\n", options.bFirst ? "B" : "A",
+                options.alternate ? " in round 1, then alternating" : " in every round",
+                options.freshAttachments ? "fresh" : "long-lived", options.freshDatabase ? "fresh" : "one",
+                options.warmUp ? ", one unmeasured warm-up write each" : "");
     std::printf(
         "A: the program's path, HcDatabaseLogic over MakeBenchmarkDatabase; time = UM_RUN_ENDED - "
         "UM_RUN_STARTED (program clock, ms)\n");
     std::printf(
         "B: a minimal loop over the same DSQL calls; time = steady clock over the same extent "
-        "(first transaction start to last commit)\n\n");
+        "(first transaction start to last commit)\n"
+        "cpu = process user+system seconds over the run, csw = voluntary context switches\n\n");
     std::fflush(stdout);
 
-    std::vector<double> writeA, writeB, readA, readB;
-    for (int round = 1; round <= options.rounds; ++round) {
-      worker.ResetTables(options.devices);
-      std::int32_t written = 0;
-      writeA.push_back(worker.Write(options.records, options.commitInterval, written));
-      Expect(written, records, "A wrote");
-      Expect(target.Count("DEVICE_DATA"), records, "rows after A's write");
-
-      worker.ResetTables(options.devices);
-      std::vector<std::string> serials;
-      for (const auto& device : worker.Devices()) serials.push_back(device->SerialNumber);
-      {
-        auto loop = target.Attach();
-        writeB.push_back(loop->Write(insert.text, serials, options.records, options.commitInterval,
-                                     LocalMidnightToday(), written));
-        Expect(written, records, "B wrote");
-        Expect(loop->QueryInteger("SELECT COUNT(*) FROM DEVICE_DATA"), records, "rows after B's write");
+    // B's own attachment when attachments are long-lived.
+    std::unique_ptr<MinimalDsqlLoop> loopB;
+    auto writeOne = [&](bool sideA, RunCost& cost) {
+      if (options.freshAttachments || !worker) {
+        // One message queue per thread: the old session goes first.
+        worker.reset();
+        worker = std::make_unique<WorkerSession>(target.connectionString);
       }
-      PrintRound("write", round, records, writeA.back(), writeB.back());
+      worker->ResetTables(options.devices);
+      std::int32_t written = 0;
+      double seconds = 0;
+      if (sideA || options.selfCheck) {
+        const RunUsage before = RunUsage::Now();
+        seconds = worker->Write(options.records, options.commitInterval, written);
+        cost = RunUsage::Now() - before;
+        Expect(written, records, "A wrote");
+      } else {
+        std::vector<std::string> serials;
+        for (const auto& device : worker->Devices()) serials.push_back(device->SerialNumber);
+        if (options.freshAttachments) {
+          worker.reset();
+          loopB.reset();
+        }
+        auto run = [&]() {
+          if (!loopB)
+            loopB = target.Attach();
+          const RunUsage before = RunUsage::Now();
+          seconds = loopB->Write(insert.text, serials, options.records, options.commitInterval,
+                                 LocalMidnightToday(), written);
+          cost = RunUsage::Now() - before;
+        };
+        if (options.bThread) {
+          std::exception_ptr failure;
+          std::thread thread([&]() {
+            try {
+              run();
+            } catch (...) {
+              failure = std::current_exception();
+            }
+          });
+          thread.join();
+          if (failure)
+            std::rethrow_exception(failure);
+        } else {
+          run();
+        }
+        Expect(written, records, "B wrote");
+        loopB->ReleaseStatement();
+        if (options.freshAttachments)
+          loopB.reset();
+      }
+      cost.wall = seconds;
+      // What the run left: rows, transactions, devices, days, sum of DATA.
+      auto check = target.Attach();
+      Expect(check->QueryInteger("SELECT COUNT(*) FROM DEVICE_DATA"), records,
+             std::string("rows after ") + (sideA ? "A" : "B") + "'s write");
+      cost.transactions = check->QueryInteger("SELECT COUNT(DISTINCT RDB$RECORD_VERSION) FROM DEVICE_DATA");
+      cost.serials = check->QueryInteger("SELECT COUNT(DISTINCT SERIAL_NUMBER) FROM DEVICE_DATA");
+      cost.days = check->QueryInteger("SELECT COUNT(DISTINCT LAST_STATUS_CHANGE) FROM DEVICE_DATA");
+      cost.dataSum = check->QueryInteger("SELECT SUM(DATA) FROM DEVICE_DATA");
+      struct stat file {};
+      cost.fileMb = ::stat(target.path.c_str(), &file) == 0 ? file.st_size / 1048576.0 : -1;
+    };
+
+    if (options.warmUp) {
+      RunCost ignored;
+      writeOne(!options.bFirst, ignored);
+      writeOne(options.bFirst, ignored);
     }
+    std::vector<double> writeA, writeB, readA, readB, cpuA, cpuB;
+    for (int round = 1; round <= options.rounds; ++round) {
+      if (options.freshDatabase && round > 1) {
+        worker.reset();
+        loopB.reset();
+        target = makeTarget();
+      }
+      RunCost a, b;
+      const bool bFirst = options.alternate ? (round % 2 == 0) != options.bFirst : options.bFirst;
+      if (bFirst) {
+        writeOne(false, b);
+        writeOne(true, a);
+      } else {
+        writeOne(true, a);
+        writeOne(false, b);
+      }
+      writeA.push_back(a.wall);
+      writeB.push_back(b.wall);
+      cpuA.push_back(a.cpu);
+      cpuB.push_back(b.cpu);
+      PrintRound("write", round, records, writeA.back(), writeB.back());
+      PrintCost("A", a);
+      PrintCost("B", b);
+    }
+    std::vector<double> pairedWall, pairedCpu;
+    for (std::size_t i = 0; i < writeA.size(); ++i) {
+      pairedWall.push_back(writeB[i] / writeA[i]);
+      pairedCpu.push_back(cpuB[i] / cpuA[i]);
+    }
+    std::printf("  write cpu medians: A %.3f s   B %.3f s   A/B cpu rate %.3f\n", Median(cpuA), Median(cpuB),
+                Median(cpuB) / Median(cpuA));
+    std::printf("  write A/B of each round, median: wall %.3f   cpu %.3f\n", Median(pairedWall),
+                Median(pairedCpu));
+    loopB.reset();
+    if (!worker)
+      worker = std::make_unique<WorkerSession>(target.connectionString);
 
     // Every read covers the table the last write left; one read first
     // brings its pages in so that no round pays for that alone.
@@ -399,7 +593,7 @@ int Run(const Options& options)
     const int readRounds = 3 * options.rounds;
     for (int round = 1; round <= readRounds; ++round) {
       std::int32_t processed = 0;
-      readA.push_back(worker.Read(processed));
+      readA.push_back(worker->Read(processed));
       Expect(processed, records, "A read");
       std::int64_t rows = 0;
       std::uint64_t checksum = 0;
@@ -418,7 +612,7 @@ int Run(const Options& options)
           "\nResident size of reads through the worker (peak during each read; the table is filled "
           "server-side between them):\n");
       std::fflush(stdout);
-      worker.ResetTables(options.devices);
+      worker->ResetTables(options.devices);
       const bool resettable = ResetPeakResidentSize();
       std::int64_t present = 0;
       long peaks[2] = {0, 0};
@@ -431,7 +625,7 @@ int Run(const Options& options)
         if (resettable)
           ResetPeakResidentSize();
         std::int32_t processed = 0;
-        const double seconds = worker.Read(processed);
+        const double seconds = worker->Read(processed);
         Expect(processed, present, "A read");
         peaks[i] = StatusKilobytes(resettable ? "VmHWM" : "VmRSS");
         std::printf(
