@@ -13,20 +13,11 @@
 
 namespace {
 
-bool IsServerName(const std::string& name)
-{
-  return name.find(':') != std::string::npos;
-}
-
 std::string NativeConnectionString(const std::string& database, const HcCredentials& credentials)
 {
   return KcCommaText::Join({"database_name=" + database, "user_name=" + credentials.UserName,
                             "password=" + credentials.Password});
 }
-
-}  // namespace
-
-namespace {
 
 // The program id of this program's Firebird OLE DB provider.
 const char* const ProviderName = "Tarvoque.Firebird";
@@ -35,7 +26,7 @@ const char* const ProviderName = "Tarvoque.Firebird";
 // and given the DATETIME domain; a server name is only given the domain.
 bool PrepareDatabase(std::string& database, const HcCredentials& credentials, std::string& error)
 {
-  if (!IsServerName(database)) {
+  if (!KcInterbaseDatabase::NamesServer(database)) {
     std::error_code failure;
     const std::filesystem::path path = std::filesystem::absolute(database, failure);
     if (failure) {
