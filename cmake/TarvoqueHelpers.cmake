@@ -11,7 +11,9 @@ function(tarvoque_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  add_executable(${T_NAME} ${T_SOURCES})
+  # Every test process stops the Firebird client before it exits, if it
+  # loaded it.
+  add_executable(${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/common/EngineStopAtExit.cpp)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   # Fixtures shared by the tests of every layer.
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
@@ -24,7 +26,11 @@ function(tarvoque_add_test)
   # flatten; a script of our own, included after the discovered tests, sets
   # them whole. Programs the tests start inherit the suppressions too; widget
   # tests draw on the offscreen platform, so no display is needed.
-  set(environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;QT_QPA_PLATFORM=offscreen")
+  # The sanitizer's guesses at the bounds of dynamically loaded libraries'
+  # thread-local blocks (the client library's and the engine's) are not
+  # always right, and its final scan then reads outside memory and dies; those
+  # blocks are left out of the scan.
+  set(environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;ASAN_OPTIONS=intercept_tls_get_addr=0;QT_QPA_PLATFORM=offscreen")
   set(propertiesFile ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_properties.cmake)
   file(WRITE ${propertiesFile}
     "if(${T_NAME}_TESTS)\n"

@@ -10,10 +10,42 @@ scripts/install-deps.sh
 jobs="$(nproc)"
 status=0
 
+# The names of the failed tests of the last ctest run in this folder whose
+# own assertions all passed and whose process died only in LeakSanitizer's
+# final scan ("Tracer caught signal"), a fault of the sanitizer at exit.
+tracer_only_failures() {
+  local log=Testing/Temporary/LastTest.log failed=Testing/Temporary/LastTestsFailed.log
+  [ -f "$failed" ] && [ -f "$log" ] || return 0
+  local all=yes names=""
+  while IFS=: read -r _ name; do
+    if awk -v name="$name" '
+         $0 ~ "^[0-9]+/[0-9]+ Test: " && substr($0, index($0, ": ") + 2) == name { inside = 1; next }
+         inside && /^Test (Passed|Failed)/ { exit }
+         inside && /\[  PASSED  \]/ { passed = 1 }
+         inside && /Tracer caught signal/ { tracer = 1 }
+         END { exit !(passed && tracer) }' "$log"; then
+      names="$names $name"
+    else
+      all=""
+    fi
+  done < "$failed"
+  [ -n "$all" ] && echo "$names"
+  return 0
+}
+
 run_suite() {
   local build="$1"; shift
   BUILD_DIR="$build" scripts/build.sh "$@"
-  (cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 600) || status=1
+  (
+    cd "$build"
+    ctest --output-on-failure -j"$jobs" --timeout 600 && exit 0
+    # Only when every failure is the sanitizer's own crash at exit are those
+    # tests run once more; any other failure fails the suite as it stands.
+    names="$(tracer_only_failures)"
+    [ -n "$names" ] || exit 1
+    echo "test.sh: LeakSanitizer's tracer crashed after these tests passed; running them again:$names"
+    ctest --output-on-failure --rerun-failed --timeout 600
+  ) || status=1
 }
 
 server_started=""
