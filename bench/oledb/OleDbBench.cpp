@@ -141,8 +141,10 @@ Timing OleDbWrite(const std::string& file, HcDeviceList& devices, std::int32_t r
 Timing OleDbRead(const std::string& file, std::int32_t& rows)
 {
   HcGenericDatabase<KcGenericOleDbDatabase> database(OleDbString(file));
-  const Stopwatch start;
+  // The count is a scan of its own that the direct loop does not make; the
+  // program's read run starts its clock after it as well.
   rows = database.ReadDevicesTransactionCount();
+  const Stopwatch start;
   database.BeginTransaction();
   database.ReadDevicesData();
   for (std::int32_t i = 0; i < rows; ++i) database.ReadNextData();

@@ -140,7 +140,11 @@ bool SystemTimeToOleDate(const SYSTEMTIME& fields, double& date)
   return true;
 }
 
-bool OleDateToSystemTime(double date, SYSTEMTIME& fields)
+namespace {
+
+// Days from 1970-01-01 and milliseconds of the day of an OLE date-time,
+// rounded to the nearest millisecond; false outside years 100 to 9999.
+bool SplitOleDate(double date, std::int64_t& daysSince1970, std::int64_t& msOfDay)
 {
   if (std::isnan(date) || date < -657434.0 || date >= 2958466.0)
     return false;
@@ -148,12 +152,35 @@ bool OleDateToSystemTime(double date, SYSTEMTIME& fields)
   // their time of day as the distance from the day's start.
   double whole = std::trunc(date);
   std::int64_t days = static_cast<std::int64_t>(whole);
-  std::int64_t msOfDay = std::llround(std::fabs(date - whole) * MillisecondsPerDay);
+  msOfDay = std::llround(std::fabs(date - whole) * MillisecondsPerDay);
   if (msOfDay >= MillisecondsPerDay) {
     msOfDay -= MillisecondsPerDay;
     days += date >= 0 ? 1 : -1;
   }
-  FillFields(days + OleEpochDays, msOfDay, fields);
+  daysSince1970 = days + OleEpochDays;
+  return true;
+}
+
+}  // namespace
+
+bool OleDateToSystemTime(double date, SYSTEMTIME& fields)
+{
+  std::int64_t days = 0;
+  std::int64_t msOfDay = 0;
+  if (!SplitOleDate(date, days, msOfDay))
+    return false;
+  FillFields(days, msOfDay, fields);
+  return true;
+}
+
+bool OleDateToFileTime(double date, FILETIME& time)
+{
+  std::int64_t days = 0;
+  std::int64_t msOfDay = 0;
+  if (!SplitOleDate(date, days, msOfDay) || days < Epoch1601Days)
+    return false;
+  time = FromTicks(static_cast<std::uint64_t>(days - Epoch1601Days) * TicksPerDay +
+                   static_cast<std::uint64_t>(msOfDay) * TicksPerMillisecond);
   return true;
 }
 

@@ -62,6 +62,11 @@ bool SystemTimeToOleDate(const SYSTEMTIME& fields, double& date);
 // Fails on values that are not numbers or lie outside years 100 to 9999.
 bool OleDateToSystemTime(double date, SYSTEMTIME& fields);
 
+// The same date-time as a tick count, without the calendar fields between:
+// what OleDateToSystemTime and SystemTimeToFileTime give together, failing
+// where either does (dates before 1601 included).
+bool OleDateToFileTime(double date, FILETIME& time);
+
 // Days from 1970-01-01 of a proleptic Gregorian date, and back.
 std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day);
 void CivilFromDays(std::int64_t days, std::int64_t& year, unsigned& month, unsigned& day);

@@ -21,9 +21,8 @@ KcFileTime& KcFileTime::FromDateTime(double dateTime)
   time_ = FILETIME{};
   if (dateTime == 0.0 || std::isnan(dateTime))
     return *this;
-  SYSTEMTIME fields;
   FILETIME time;
-  if (platform::OleDateToSystemTime(dateTime, fields) && platform::SystemTimeToFileTime(fields, time))
+  if (platform::OleDateToFileTime(dateTime, time))
     time_ = time;
   return *this;
 }

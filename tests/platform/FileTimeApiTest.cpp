@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -77,6 +78,29 @@ TEST(FileTimeApi, OleDates)
   SYSTEMTIME unused;
   EXPECT_FALSE(platform::OleDateToSystemTime(std::nan(""), unused));
   EXPECT_FALSE(platform::OleDateToSystemTime(1e12, unused));
+}
+
+// The one-step conversion is the two steps through calendar fields, rounding,
+// day carry and the 1601 limit included.
+TEST(FileTimeApi, OleDateToFileTimeIsTheTwoStepConversion)
+{
+  auto twoSteps = [](double date, FILETIME& time) {
+    SYSTEMTIME fields;
+    return platform::OleDateToSystemTime(date, fields) && platform::SystemTimeToFileTime(fields, time);
+  };
+  std::vector<double> dates = {0.0,       -1.25,      -2.75,  36526.5, 46380.99999999,
+                               -109205.0, -109204.5,  -109205.5, -109206.0, 2958465.999999,
+                               -657434.0, std::nan(""), 1e12,  0.99999999999, -0.9999999999};
+  for (double date = -120000.0; date < 2958466.0; date += 7919.123456789)
+    dates.push_back(date);
+  for (double date : dates) {
+    FILETIME expected{}, actual{};
+    const bool expectedOk = twoSteps(date, expected);
+    EXPECT_EQ(platform::OleDateToFileTime(date, actual), expectedOk) << date;
+    if (expectedOk) {
+      EXPECT_EQ(platform::ToTicks(actual), platform::ToTicks(expected)) << date;
+    }
+  }
 }
 
 TEST(FileTimeApi, CivilDaysRoundTripOverCenturies)

@@ -330,6 +330,7 @@ t_db_row::t_db_row(std::size_t initialSlots)
 void t_db_row::Describe(std::vector<t_db_field_info> fields)
 {
   fields_ = std::move(fields);
+  found_.clear();
   values_.clear();
   values_.resize(fields_.size());
   loaded_.assign(fields_.size(), 1);
@@ -396,6 +397,19 @@ HRESULT t_db_row::Text(std::size_t position, std::string& text) const
 }
 
 long t_db_row::Find(std::string_view name) const
+{
+  for (const auto& [known, position] : found_) {
+    if (known == name)
+      return position;
+  }
+  const long position = Search(name);
+  // A caller that makes up names as it goes cannot grow the list for ever.
+  if (found_.size() < 32)
+    found_.emplace_back(name, position);
+  return position;
+}
+
+long t_db_row::Search(std::string_view name) const
 {
   auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
   for (const char c : name) {

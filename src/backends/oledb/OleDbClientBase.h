@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace oledb_lib {
@@ -147,9 +148,14 @@ public:
   void Unbind() { holdsData_ = false; }
 
 private:
+  long Search(std::string_view name) const;
+
   std::vector<t_db_field_info> fields_;
   mutable std::vector<DBVARIANT> values_;
   mutable std::vector<unsigned char> loaded_;
+  // Names looked up since the last Describe, byte for byte as asked, with
+  // their positions: a read loop asks for the same few names on every row.
+  mutable std::vector<std::pair<std::string, long>> found_;
   t_db_column_bindings bindings_;
   t_db_row_buffer buffer_;
   bool holdsData_ = false;

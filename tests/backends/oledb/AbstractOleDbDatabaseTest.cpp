@@ -265,6 +265,16 @@ TEST_F(OleDbDatabaseTest, ValuesCrossByNameAndPositionAndNullReadsAsZero)
   EXPECT_EQ(platform::ToTicks(time), 0u);
   backend->Next();
   EXPECT_TRUE(backend->IsEof());
+
+  // Each statement's columns are found afresh, whatever the case of the name.
+  backend->OpenSql("SELECT L, S FROM VALS WHERE L = 7");
+  backend->First();
+  ASSERT_FALSE(backend->IsEof());
+  backend->GetLong(number, "l");
+  EXPECT_EQ(number, 7);
+  backend->GetString(text, "S");
+  EXPECT_EQ(text, "second");
+  EXPECT_EQ(DatabaseErrorOf([&] { backend->GetDouble(real, "D"); }), DatabaseError::FieldOutOfRange);
 }
 
 TEST_F(OleDbDatabaseTest, LibraryFailuresCarryTheStepProviderTextAndStatusName)
