@@ -64,35 +64,62 @@ std::size_t SkipQuotedOrComment(std::string_view s, std::size_t position)
   return position;
 }
 
+// The characters at which a literal, a comment, a marker or a "?" may begin;
+// everything else is copied as it stands.
+bool MayStartSomething(char c)
+{
+  switch (c) {
+    case '\'':
+    case '"':
+    case '-':
+    case '/':
+    case 'q':
+    case 'Q':
+    case ':':
+    case '?':
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 NamedParameterText ParseNamedParameters(std::string_view statement)
 {
   NamedParameterText result;
   result.text.reserve(statement.size());
+  // Text is copied in runs: literals, comments and "?" stay in the run, and
+  // only a marker ends one.
+  std::size_t runStart = 0;
   std::size_t i = 0;
   const std::size_t size = statement.size();
   while (i < size) {
+    const char c = statement[i];
+    if (!MayStartSomething(c)) {
+      ++i;
+      continue;
+    }
     const std::size_t skipped = SkipQuotedOrComment(statement, i);
     if (skipped != i) {
-      result.text.append(statement.substr(i, skipped - i));
       i = skipped;
       continue;
     }
-    const char c = statement[i];
     if (c == ':' && i + 1 < size && IsNameStart(statement[i + 1])) {
       std::size_t end = i + 2;
       while (end < size && IsNamePart(statement[end])) ++end;
-      result.names.emplace_back(statement.substr(i + 1, end - i - 1));
+      result.text.append(statement.substr(runStart, i - runStart));
       result.text += '?';
+      result.names.emplace_back(statement.substr(i + 1, end - i - 1));
       i = end;
+      runStart = end;
       continue;
     }
     if (c == '?')
       result.names.emplace_back();
-    result.text += c;
     ++i;
   }
+  result.text.append(statement.substr(runStart));
   return result;
 }
 

@@ -23,6 +23,11 @@ TEST(NamedParametersTest, ReplacesMarkersOutsideLiteralsAndComments)
        "VALUES (\r\n  ?,\r\n  ?)\r\n",
        {"SERIAL_NUMBER", "DATA"}},
       {"WHERE A = :x OR B = :x", "WHERE A = ? OR B = ?", {"x", "x"}},
+      // Markers at the very start and end, and one right after another.
+      {":A", "?", {"A"}},
+      {"(:A :B)", "(? ?)", {"A", "B"}},
+      {"(:A,:B)", "(?,?)", {"A", "B"}},
+      {"x:A:B", "x?" "?", {"A", "B"}},
       {"SET A = :a$b1", "SET A = ?", {"a$b1"}},
       // Positional markers already in the text keep their place in the order.
       {"VALUES (?, :B, ?)", "VALUES (?, ?, ?)", {"", "B", ""}},
