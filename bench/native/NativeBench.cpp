@@ -591,14 +591,24 @@ int Run(const Options& options)
     // A read takes a fraction of a second, where a machine's noise weighs
     // most: three times the rounds.
     const int readRounds = 3 * options.rounds;
+    // The side that reads second finds the engine's caches as the first
+    // left them: the order changes as the writes' does.
+    auto readOne = [&](bool throughWorker) {
+      if (throughWorker) {
+        std::int32_t processed = 0;
+        readA.push_back(worker->Read(processed));
+        Expect(processed, records, "A read");
+      } else {
+        std::int64_t rows = 0;
+        std::uint64_t checksum = 0;
+        readB.push_back(target.Attach()->Read(select, rows, checksum));
+        Expect(rows, records, "B read");
+      }
+    };
     for (int round = 1; round <= readRounds; ++round) {
-      std::int32_t processed = 0;
-      readA.push_back(worker->Read(processed));
-      Expect(processed, records, "A read");
-      std::int64_t rows = 0;
-      std::uint64_t checksum = 0;
-      readB.push_back(target.Attach()->Read(select, rows, checksum));
-      Expect(rows, records, "B read");
+      const bool bFirst = options.alternate ? (round % 2 == 0) != options.bFirst : options.bFirst;
+      readOne(!bFirst);
+      readOne(bFirst);
       PrintRound("read", round, records, readA.back(), readB.back());
     }
 

@@ -346,6 +346,7 @@ void KcIbQuery::Prepare()
   const platform::firebird::NamedParameterText& parsed = parsed_;
   input_ = nullptr;
   output_ = nullptr;
+  found_.clear();
   parameters_.clear();
   columns_.clear();
   parameterNames_.clear();
@@ -417,6 +418,7 @@ void KcIbQuery::Prepare()
     var.sqlind = &column.indicator;
   }
   output_ = output;
+  found_.clear();
   rowsFetched_ = 0;
   eof_ = true;
   prepared_ = true;
@@ -530,6 +532,7 @@ void KcIbQuery::Release()
   prepared_ = false;
   input_ = nullptr;
   output_ = nullptr;
+  found_.clear();
   parameters_.clear();
   columns_.clear();
   if (statement_ != 0) {
@@ -546,6 +549,18 @@ int KcIbQuery::FieldIndex(const std::string& name) const
 {
   if (output_ == nullptr)
     return -1;
+  for (const FoundField& found : found_) {
+    if (found.name == name)
+      return found.index;
+  }
+  const int index = SearchField(name);
+  if (index >= 0 && found_.size() < MaxFoundFields)
+    found_.push_back({name, index});
+  return index;
+}
+
+int KcIbQuery::SearchField(const std::string& name) const
+{
   for (int pass = 0; pass < 2; ++pass) {
     for (int i = 0; i < output_->sqld; ++i) {
       const XSQLVAR& var = output_->sqlvar[i];
@@ -566,12 +581,11 @@ int KcIbQuery::FieldIndexOrThrow(const std::string& name) const
   return index;
 }
 
-void KcIbQuery::CheckField(int field) const
+void KcIbQuery::ThrowFieldOutOfRange(int field) const
 {
-  if (output_ == nullptr || field < 0 || field >= output_->sqld)
-    KC_THROW(KcDatabaseException(DatabaseError::FieldOutOfRange,
-                                 "Field position " + std::to_string(field) + " is out of range (" +
-                                     std::to_string(output_ == nullptr ? 0 : output_->sqld) + " fields)"));
+  KC_THROW(KcDatabaseException(DatabaseError::FieldOutOfRange,
+                               "Field position " + std::to_string(field) + " is out of range (" +
+                                   std::to_string(output_ == nullptr ? 0 : output_->sqld) + " fields)"));
 }
 
 std::string KcIbQuery::FieldName(int field) const
@@ -713,7 +727,18 @@ double KcIbQuery::GetDouble(int field) const
 std::int64_t KcIbQuery::GetInteger(int field, std::int64_t minimum, std::int64_t maximum) const
 {
   CheckField(field);
-  const FieldValue value = ValueOf(output_->sqlvar[field]);
+  const XSQLVAR& var = output_->sqlvar[field];
+  // The common case first, as a read loop takes one of these per row: a
+  // plain INTEGER column that holds a value.
+  if (var.sqltype == SQL_LONG || (var.sqltype == (SQL_LONG | 1) && (var.sqlind == nullptr || *var.sqlind >= 0))) {
+    if (var.sqlscale == 0) {
+      ISC_LONG integer;
+      std::memcpy(&integer, var.sqldata, sizeof integer);
+      if (integer >= minimum && integer <= maximum)
+        return integer;
+    }
+  }
+  const FieldValue value = ValueOf(var);
   if (value.isNull || value.type == SQL_NULL)
     return 0;
   std::int64_t result = 0;
@@ -771,6 +796,21 @@ std::string KcIbQuery::GetString(int field) const
     return TimestampText(fields, value.type != SQL_TYPE_TIME, value.type != SQL_TYPE_DATE);
   }
   ThrowConversion(FieldName(field), value, "text");
+}
+
+void KcIbQuery::GetString(int field, std::string& value) const
+{
+  CheckField(field);
+  const XSQLVAR& var = output_->sqlvar[field];
+  if ((var.sqltype & ~1) == SQL_VARYING) {
+    const FieldValue text = ValueOf(var);
+    if (text.isNull)
+      value.clear();
+    else
+      value.assign(text.data, text.length);
+    return;
+  }
+  value = GetString(field);
 }
 
 FILETIME KcIbQuery::GetFileTime(int field) const

@@ -114,6 +114,8 @@ public:
   // The integer value rounded half away from zero, checked against the range.
   std::int64_t GetInteger(int field, std::int64_t minimum, std::int64_t maximum) const;
   std::string GetString(int field) const;
+  // The same text, into a string the caller keeps from row to row.
+  void GetString(int field, std::string& value) const;
   FILETIME GetFileTime(int field) const;
 
   // Parameters by zero-based position of their marker, or by name: a name
@@ -132,7 +134,15 @@ private:
   struct Parameter;
 
   void Check(const ISC_STATUS* status) const;
-  void CheckField(int field) const;
+  // Inline: every value read passes here.
+  void CheckField(int field) const
+  {
+    if (output_ == nullptr || field < 0 || field >= output_->sqld)
+      ThrowFieldOutOfRange(field);
+  }
+  [[noreturn]] void ThrowFieldOutOfRange(int field) const;
+  int SearchField(const std::string& name) const;
+  static constexpr std::size_t MaxFoundFields = 32;
   void EnsureTransaction();
   void Execute(bool withOutput);
   void Fetch();
@@ -159,6 +169,13 @@ private:
   XSQLDA* output_ = nullptr;
   std::vector<Parameter> parameters_;
   std::vector<Buffer> columns_;
+  // Names already looked up in this description, with their positions: a
+  // read loop asks for the same few names on every row.
+  struct FoundField {
+    std::string name;
+    int index;
+  };
+  mutable std::vector<FoundField> found_;
 
   bool cursorOpen_ = false;
   bool eof_ = true;

@@ -420,13 +420,13 @@ void KcInterbaseDatabase::GetFileTime(FILETIME& value, const std::string& name)
 
 void KcInterbaseDatabase::GetString(std::string& value, std::int32_t position)
 {
-  value = Query().GetString(position);
+  Query().GetString(position, value);
 }
 
 void KcInterbaseDatabase::GetString(std::string& value, const std::string& name)
 {
   KcIbQuery& query = Query();
-  value = query.GetString(query.FieldIndexOrThrow(name));
+  query.GetString(query.FieldIndexOrThrow(name), value);
 }
 
 // -------------------------------------------------------------- parameters

@@ -414,6 +414,16 @@ TEST_F(InterbaseDatabaseEmbeddedTest, UnknownNamesAndBadConversionsThrow)
   EXPECT_EQ(NumberOf([&] { database->GetFileTime(t, "N"); }), DatabaseError::Unclassified);
   EXPECT_EQ(NumberOf([&] { database->GetLong(n, "S"); }), DatabaseError::Unclassified);
 
+  // Names looked up once are looked up again for the next statement.
+  database->GetString(s, "v");
+  EXPECT_EQ(s, "abc");
+  database->OpenSql("SELECT V, N FROM U");
+  database->GetLong(n, "N");
+  EXPECT_EQ(n, -1);
+  database->GetString(s, "v");
+  EXPECT_EQ(s, "abc");
+  EXPECT_EQ(NumberOf([&] { database->GetLong(n, "BIG"); }), DatabaseError::FieldOutOfRange);
+
   database->ClearSql();
   database->AddSql("INSERT INTO U (N) VALUES (:N)");
   EXPECT_EQ(NumberOf([&] { database->SetLong(1, "M"); }), DatabaseError::Unclassified);
