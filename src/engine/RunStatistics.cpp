@@ -45,15 +45,30 @@ HcStatisticsUpdate HcRunStatistics::Update(std::int32_t processedCount, std::uin
 {
   HcStatisticsUpdate result;
   processedRecords_ = processedCount;
-  const std::uint32_t interval = lastUpdateTick_ != 0 ? now - lastUpdateTick_ : 0;
   if (processedRecords_ > targetRecords_ || runStartTick_ == 0)
     return result;
   result.active = true;
   if (runClockStart_ == 0)
     runClockStart_ = now != 0 ? now : 1;
 
+  // Only the run's own time counts: an interval that began before the run
+  // started (idle time, the previous run, the count before a read) or goes
+  // on after it ended would show a rate below the real one, and a run within
+  // one interval a maximum below its average.
+  const std::uint32_t sinceStart = now - runStartTick_;
+  std::uint32_t interval =
+      lastUpdateTick_ != 0 && now - lastUpdateTick_ < sinceStart ? now - lastUpdateTick_ : sinceStart;
+  const std::int64_t delta = static_cast<std::int64_t>(processedRecords_) - previousRecords_;
+  if (runEndTick_ != 0) {
+    const std::uint32_t sinceEnd = now - runEndTick_;
+    interval = sinceEnd < interval ? interval - sinceEnd : 0;
+    // A run that began and ended within one millisecond counts as 1 ms, as
+    // its average does.
+    if (interval == 0 && delta > 0)
+      interval = 1;
+  }
+
   if (interval != 0) {
-    const std::int64_t delta = static_cast<std::int64_t>(processedRecords_) - previousRecords_;
     const std::int64_t rate = delta > 0 ? delta * 1000 / interval : 0;
     lastRate_ = rate > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<std::uint32_t>(rate);
     if (static_cast<std::int32_t>(lastRate_) > maxRecordsPerSecond_)

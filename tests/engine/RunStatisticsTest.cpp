@@ -28,10 +28,11 @@ TEST(RunStatistics, ARunFromStartToEnd)
   EXPECT_FALSE(stats.Update(0, 1000).active);
 
   stats.RunStarted(1000);
-  // The first update of the program has no previous update time: rate "0".
+  // The first update measures from the run's start.
   HcStatisticsUpdate first = stats.Update(0, 1100);
   EXPECT_TRUE(first.active);
-  EXPECT_FALSE(first.rateMeasured);
+  EXPECT_TRUE(first.rateMeasured);
+  EXPECT_EQ(first.rate, 0u);
   EXPECT_EQ(stats.RateText(), "0");
 
   HcStatisticsUpdate second = stats.Update(400, 1600);
@@ -44,6 +45,8 @@ TEST(RunStatistics, ARunFromStartToEnd)
   stats.RunEnded(3000);
   HcStatisticsUpdate last = stats.Update(1000, 3100);
   EXPECT_TRUE(last.ended);
+  // 600 records in the 1400 ms between the previous update and the end.
+  EXPECT_EQ(last.rate, 428u);
   EXPECT_EQ(stats.ProcessingMilliseconds(), 2000u);
   // The average divides the records processed (1000), not the target (1500).
   EXPECT_EQ(stats.AverageText(), "500");
@@ -55,12 +58,45 @@ TEST(RunStatistics, ARunFromStartToEnd)
   EXPECT_FALSE(stats.Update(1000, 3600).active);
   EXPECT_EQ(stats.AverageText(), "500");
 
-  // The next run measures its first interval from the last active update.
+  // The next run measures its first interval from its own start, not from
+  // the previous run's last update.
   stats.StartRun(100);
   stats.RunStarted(4000);
   HcStatisticsUpdate next = stats.Update(10, 4100);
   EXPECT_TRUE(next.rateMeasured);
-  EXPECT_EQ(next.rate, 10u * 1000 / 1000);
+  EXPECT_EQ(next.rate, 100u);
+}
+
+TEST(RunStatistics, ARunWithinOneIntervalShowsItsOwnRate)
+{
+  struct Case {
+    std::uint32_t start, end, update;
+    std::int32_t records;
+    std::uint32_t rate;
+  } cases[] = {
+      // Idle before the start and after the end do not count: the maximum
+      // is the average, but for its rounding (down where the average's is up).
+      {5000, 5108, 5400, 100000, 925925},
+      // Started and ended within one millisecond: 1 ms, as the average.
+      {7000, 7000, 7500, 5, 5000},
+      // Across the clock's wrap.
+      {0xFFFFFF00u, 0x00000064u, 0x00000200u, 356, 1000},
+  };
+  for (const Case& c : cases) {
+    HcRunStatistics stats;
+    // A previous run's update long before this one.
+    stats.StartRun(10);
+    stats.RunStarted(c.start - 60000);
+    stats.Update(0, c.start - 59000);
+    stats.StartRun(c.records);
+    stats.RunStarted(c.start);
+    stats.RunEnded(c.end);
+    const HcStatisticsUpdate update = stats.Update(c.records, c.update);
+    EXPECT_TRUE(update.ended) << c.start;
+    EXPECT_EQ(update.rate, c.rate) << c.start;
+    EXPECT_EQ(stats.MaxRecordsPerSecond(), static_cast<std::int32_t>(c.rate)) << c.start;
+    EXPECT_LE(stats.AverageRecordsPerSecond() - c.rate, 1u) << c.start;
+  }
 }
 
 TEST(RunStatistics, EdgeFigures)
