@@ -40,11 +40,15 @@ run_suite() {
     cd "$build"
     ctest --output-on-failure -j"$jobs" --timeout 600 && exit 0
     # Only when every failure is the sanitizer's own crash at exit are those
-    # tests run once more; any other failure fails the suite as it stands.
-    names="$(tracer_only_failures)"
-    [ -n "$names" ] || exit 1
-    echo "test.sh: LeakSanitizer's tracer crashed after these tests passed; running them again:$names"
-    ctest --output-on-failure --rerun-failed --timeout 600
+    # tests run again, one at a time and at most twice; any other failure
+    # fails the suite as it stands.
+    for attempt in 1 2; do
+      names="$(tracer_only_failures)"
+      [ -n "$names" ] || exit 1
+      echo "test.sh: LeakSanitizer's tracer crashed after these tests passed; running them again ($attempt of 2):$names"
+      ctest --output-on-failure --rerun-failed --timeout 600 && exit 0
+    done
+    exit 1
   ) || status=1
 }
 
