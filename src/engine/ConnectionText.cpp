@@ -1,5 +1,7 @@
 #include "engine/ConnectionText.h"
 
+#include "platform/AsciiCase.h"
+
 #include <algorithm>
 
 namespace {
@@ -16,17 +18,11 @@ std::string Trimmed(const std::string& text)
   return first < last ? std::string(first, last) : std::string();
 }
 
-char LowerAscii(char c)
-{
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 }  // namespace
 
 bool KcConnectionText::SameName(std::string_view left, std::string_view right)
 {
-  return left.size() == right.size() &&
-         std::equal(left.begin(), left.end(), right.begin(), [](char a, char b) { return LowerAscii(a) == LowerAscii(b); });
+  return platform::EqualsIgnoringAsciiCase(left, right);
 }
 
 KcConnectionText KcConnectionText::Parse(std::string_view text)

@@ -1,6 +1,7 @@
 #include "backends/native/IbComponents.h"
 
 #include "engine/DatabaseErrors.h"
+#include "platform/AsciiCase.h"
 #include "platform/firebird/NamedParameters.h"
 #include "platform/firebird/StatusText.h"
 #include "support/Exception.h"
@@ -48,18 +49,6 @@ XSQLDA* NewXsqlda(std::unique_ptr<std::int64_t[]>& storage, int variables)
   sqlda->version = SQLDA_VERSION1;
   sqlda->sqln = static_cast<ISC_SHORT>(variables < 1 ? 1 : variables);
   return sqlda;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-  if (a.size() != b.size())
-    return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i]))
-      return false;
-  }
-  return true;
 }
 
 const char* TypeName(int type)
@@ -566,7 +555,7 @@ int KcIbQuery::SearchField(const std::string& name) const
       const XSQLVAR& var = output_->sqlvar[i];
       // A view, not a copy: fields are looked up by name for every row read.
       const std::string_view alias(var.aliasname, static_cast<std::size_t>(var.aliasname_length));
-      if (pass == 0 ? alias == name : EqualsIgnoringCase(alias, name))
+      if (pass == 0 ? alias == name : platform::EqualsIgnoringAsciiCase(alias, name))
         return i;
     }
   }
@@ -852,7 +841,7 @@ std::vector<int> KcIbQuery::ParameterIndexes(const std::string& name)
   Prepare();
   std::vector<int> indexes;
   for (std::size_t i = 0; i < parameterNames_.size(); ++i) {
-    if (!name.empty() && EqualsIgnoringCase(parameterNames_[i], name))
+    if (!name.empty() && platform::EqualsIgnoringAsciiCase(parameterNames_[i], name))
       indexes.push_back(static_cast<int>(i));
   }
   if (indexes.empty())

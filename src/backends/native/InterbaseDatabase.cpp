@@ -3,6 +3,7 @@
 #include "backends/native/IbComponents.h"
 #include "engine/CommaText.h"
 #include "engine/DatabaseErrors.h"
+#include "platform/AsciiCase.h"
 #include "support/LogManager.h"
 
 #include <limits>
@@ -24,10 +25,7 @@ std::string LastLine(const std::string& text)
 
 std::string Lowered(std::string text)
 {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : text) c = platform::LowerAscii(c);
   return text;
 }
 

@@ -1,5 +1,6 @@
 #include "backends/oledb/OleDbClientBase.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/FileTimeApi.h"
 #include "platform/oledb/OleDbErrors.h"
 
@@ -411,7 +412,6 @@ long t_db_row::Find(std::string_view name) const
 
 long t_db_row::Search(std::string_view name) const
 {
-  auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
   for (const char c : name) {
     if (static_cast<unsigned char>(c) >= 0x80)
       return Find(std::u16string_view(platform::com::Utf8ToUtf16(name)));
@@ -422,7 +422,7 @@ long t_db_row::Search(std::string_view name) const
       continue;
     bool same = true;
     for (std::size_t k = 0; k < name.size() && same; ++k)
-      same = lower(field[k]) == lower(static_cast<char16_t>(name[k]));
+      same = platform::LowerAscii(field[k]) == platform::LowerAscii(static_cast<char16_t>(name[k]));
     if (same)
       return static_cast<long>(i);
   }
@@ -431,14 +431,8 @@ long t_db_row::Search(std::string_view name) const
 
 long t_db_row::Find(std::u16string_view name) const
 {
-  auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
   for (std::size_t i = 0; i < fields_.size(); ++i) {
-    const std::u16string& field = fields_[i].name;
-    if (field.size() != name.size())
-      continue;
-    bool same = true;
-    for (std::size_t k = 0; k < name.size() && same; ++k) same = lower(field[k]) == lower(name[k]);
-    if (same)
+    if (platform::EqualsIgnoringAsciiCase(fields_[i].name, name))
       return static_cast<long>(i);
   }
   return -1;

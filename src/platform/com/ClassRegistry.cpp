@@ -1,5 +1,6 @@
 #include "platform/com/ClassRegistry.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComInit.h"
 
@@ -17,22 +18,6 @@ Registry& TheRegistry()
 {
   static Registry registry;
   return registry;
-}
-
-char16_t Lower(char16_t c)
-{
-  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
-
-bool EqualsIgnoringCase(std::u16string_view left, std::u16string_view right)
-{
-  if (left.size() != right.size())
-    return false;
-  for (std::size_t i = 0; i < left.size(); ++i) {
-    if (Lower(left[i]) != Lower(right[i]))
-      return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -96,7 +81,7 @@ HRESULT CLSIDFromProgID(LPCOLESTR programId, LPCLSID classId)
   Registry& registry = TheRegistry();
   std::lock_guard guard(registry.lock);
   for (const auto& registration : registry.classes) {
-    if (!registration.programId.empty() && EqualsIgnoringCase(registration.programId, wanted)) {
+    if (!registration.programId.empty() && platform::EqualsIgnoringAsciiCase(registration.programId, wanted)) {
       *classId = registration.classId;
       return S_OK;
     }
@@ -132,7 +117,7 @@ HRESULT GetClassFile(LPCOLESTR fileName, CLSID* classId)
   std::lock_guard guard(registry.lock);
   for (const auto& registration : registry.classes) {
     for (const auto& claimed : registration.extensions) {
-      if (EqualsIgnoringCase(claimed, extension)) {
+      if (platform::EqualsIgnoringAsciiCase(claimed, extension)) {
         *classId = registration.classId;
         return S_OK;
       }

@@ -1,5 +1,7 @@
 #include "platform/com/Variant.h"
 
+#include "platform/AsciiCase.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -133,22 +135,6 @@ std::string_view Trim(std::string_view text)
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   return text;
-}
-
-bool EqualsIgnoringCase(std::string_view left, std::string_view right)
-{
-  if (left.size() != right.size())
-    return false;
-  for (std::size_t i = 0; i < left.size(); ++i) {
-    char a = left[i], b = right[i];
-    if (a >= 'A' && a <= 'Z')
-      a = static_cast<char>(a - 'A' + 'a');
-    if (b >= 'A' && b <= 'Z')
-      b = static_cast<char>(b - 'A' + 'a');
-    if (a != b)
-      return false;
-  }
-  return true;
 }
 
 // A number in a text: an exact integer when it is one, else a double.
@@ -481,9 +467,9 @@ HRESULT Convert(const Scalar& source, USHORT flags, VARTYPE type, VARIANT& resul
       bool value = false;
       if (source.kind == K::Text) {
         const std::string_view text = Trim(source.text);
-        if (EqualsIgnoringCase(text, "true")) {
+        if (platform::EqualsIgnoringAsciiCase(text, "true")) {
           value = true;
-        } else if (EqualsIgnoringCase(text, "false")) {
+        } else if (platform::EqualsIgnoringAsciiCase(text, "false")) {
           value = false;
         } else {
           double real = 0;

@@ -1,5 +1,6 @@
 #include "platform/oledb/Columns.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/TaskMemory.h"
 #include "platform/oledb/ProviderObject.h"
@@ -11,22 +12,6 @@
 namespace platform::oledb::provider {
 
 namespace {
-
-bool EqualsIgnoringCase(std::u16string_view left, std::u16string_view right)
-{
-  if (left.size() != right.size())
-    return false;
-  for (std::size_t i = 0; i < left.size(); ++i) {
-    char16_t a = left[i], b = right[i];
-    if (a >= u'a' && a <= u'z')
-      a = static_cast<char16_t>(a - u'a' + u'A');
-    if (b >= u'a' && b <= u'z')
-      b = static_cast<char16_t>(b - u'a' + u'A');
-    if (a != b)
-      return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -98,7 +83,7 @@ HRESULT MapColumns(const FbMessage& message, DBORDINAL count, const DBID ids[], 
     if (id.eKind == DBKIND_NAME && id.uName.pwszName != nullptr) {
       const std::u16string_view wanted(id.uName.pwszName, platform::com::OleStringLength(id.uName.pwszName));
       for (std::size_t k = 0; k < fields.size(); ++k) {
-        if (EqualsIgnoringCase(platform::com::Utf8ToUtf16(fields[k].name), wanted)) {
+        if (platform::EqualsIgnoringAsciiCase(platform::com::Utf8ToUtf16(fields[k].name), wanted)) {
           columns[i] = k + 1;
           break;
         }

@@ -1,3 +1,4 @@
+#include "platform/AsciiCase.h"
 #include "platform/com/TaskMemory.h"
 #include "platform/firebird/NamedParameters.h"
 #include "platform/oledb/Columns.h"
@@ -25,22 +26,6 @@ bool MayReturnValues(unsigned statementType)
 {
   return statementType != isc_info_sql_stmt_insert && statementType != isc_info_sql_stmt_update &&
          statementType != isc_info_sql_stmt_delete && statementType != isc_info_sql_stmt_ddl;
-}
-
-bool SameNameIgnoringCase(std::u16string_view left, std::u16string_view right)
-{
-  if (left.size() != right.size())
-    return false;
-  for (std::size_t i = 0; i < left.size(); ++i) {
-    char16_t a = left[i], b = right[i];
-    if (a >= u'a' && a <= u'z')
-      a = static_cast<char16_t>(a - u'a' + u'A');
-    if (b >= u'a' && b <= u'z')
-      b = static_cast<char16_t>(b - u'a' + u'A');
-    if (a != b)
-      return false;
-  }
-  return true;
 }
 
 // A rowset may be asked for with any of the interfaces it has.
@@ -134,7 +119,7 @@ HRESULT Command::PrepareText()
     Parameter* existing = nullptr;
     if (!name.empty()) {
       for (Parameter& parameter : parameters_) {
-        if (SameNameIgnoringCase(parameter.name, name))
+        if (platform::EqualsIgnoringAsciiCase(parameter.name, name))
           existing = &parameter;
       }
     }
@@ -280,7 +265,7 @@ HRESULT Command::MapParameterNames(DB_UPARAMS cParamNames, const OLECHAR* rgPara
       continue;
     const std::u16string_view wanted(rgParamNames[i], platform::com::OleStringLength(rgParamNames[i]));
     for (std::size_t k = 0; k < parameters_.size(); ++k) {
-      if (!parameters_[k].name.empty() && SameNameIgnoringCase(parameters_[k].name, wanted)) {
+      if (!parameters_[k].name.empty() && platform::EqualsIgnoringAsciiCase(parameters_[k].name, wanted)) {
         rgParamOrdinals[i] = static_cast<DB_LPARAMS>(k + 1);
         ++found;
         break;
