@@ -1,6 +1,7 @@
 #include "app/GraphSheet.h"
 
 #include "plot/qt/GraphWin.h"
+#include "TestApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -23,24 +24,7 @@ namespace {
 
 class GraphSheetTest : public testing::Test {
 protected:
-  static void SetUpTestSuite()
-  {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static int argc = 1;
-    static char name[] = "GraphSheetTest";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance() == nullptr) {
-      app_ = new QApplication(argc, argv);
-    }
-  }
-
-  static void TearDownTestSuite()
-  {
-    delete app_;
-    app_ = nullptr;
-  }
+  static void SetUpTestSuite() { TestApplication(); }
 
   void SetUp() override
   {
@@ -62,11 +46,8 @@ protected:
     return curves.Curve(curves.GetAktCurve());
   }
 
-  static QApplication* app_;
   std::unique_ptr<QWidget> owner_;
 };
-
-QApplication* GraphSheetTest::app_ = nullptr;
 
 TEST_F(GraphSheetTest, OpensFlushRightOfTheMainWindowAndFollowsItsMoves)
 {

@@ -1,4 +1,5 @@
 #include "OleDbTestSupport.h"
+#include "TimeFields.h"
 
 #include "engine/DatabaseErrors.h"
 #include "support/FileTime.h"
@@ -6,20 +7,6 @@
 namespace {
 
 using namespace oledb_test;
-
-FILETIME At(int year, int month, int day, int hour, int minute, int second)
-{
-  SYSTEMTIME fields;
-  fields.wYear = static_cast<std::uint16_t>(year);
-  fields.wMonth = static_cast<std::uint16_t>(month);
-  fields.wDay = static_cast<std::uint16_t>(day);
-  fields.wHour = static_cast<std::uint16_t>(hour);
-  fields.wMinute = static_cast<std::uint16_t>(minute);
-  fields.wSecond = static_cast<std::uint16_t>(second);
-  FILETIME time;
-  EXPECT_TRUE(platform::SystemTimeToFileTime(fields, time));
-  return time;
-}
 
 using OleDbDatabaseTest = OleDbFixture;
 

@@ -1,6 +1,7 @@
 #include "plot/qt/GraphWin.h"
 
 #include "plot/Convert.h"
+#include "TestApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -30,24 +31,7 @@ namespace {
 
 class GraphWinTest : public testing::Test {
 protected:
-  static void SetUpTestSuite()
-  {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static int argc = 1;
-    static char name[] = "GraphWinTest";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance() == nullptr) {
-      app_ = new QApplication(argc, argv);
-    }
-  }
-
-  static void TearDownTestSuite()
-  {
-    delete app_;
-    app_ = nullptr;
-  }
+  static void SetUpTestSuite() { TestApplication(); }
 
   void SetUp() override
   {
@@ -93,11 +77,8 @@ protected:
     return QPoint((x.GetPixelStart() + x.GetPixelEnd()) / 2, (y.GetPixelStart() + y.GetPixelEnd()) / 2);
   }
 
-  static QApplication* app_;
   std::unique_ptr<TGraphWin> win_;
 };
-
-QApplication* GraphWinTest::app_ = nullptr;
 
 }  // namespace
 

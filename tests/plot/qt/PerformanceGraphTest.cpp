@@ -2,6 +2,7 @@
 
 #include "plot/Plot.h"
 #include "plot/qt/GraphWin.h"
+#include "TestApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -26,24 +27,7 @@ namespace {
 
 class PerformanceGraphTest : public testing::Test {
 protected:
-  static void SetUpTestSuite()
-  {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static int argc = 1;
-    static char name[] = "PerformanceGraphTest";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance() == nullptr) {
-      app_ = new QApplication(argc, argv);
-    }
-  }
-
-  static void TearDownTestSuite()
-  {
-    delete app_;
-    app_ = nullptr;
-  }
+  static void SetUpTestSuite() { TestApplication(); }
 
   void SetUp() override
   {
@@ -68,13 +52,10 @@ protected:
     return colours;
   }
 
-  static QApplication* app_;
   HcGraphRanges ranges_;
   std::unique_ptr<TGraphWin> win_;
   std::unique_ptr<HcPerformanceGraph> graph_;
 };
-
-QApplication* PerformanceGraphTest::app_ = nullptr;
 
 TEST_F(PerformanceGraphTest, ResetGivesTheGraphsSettingsAndNoPoints)
 {
