@@ -119,7 +119,7 @@ public:
   HRESULT Load(const unsigned char* data, DBLENGTH, DBVARIANT& value) const override
   {
     const auto stamp = LoadRaw<DBTIMESTAMP>(data);
-    SYSTEMTIME fields;
+    SYSTEMTIME fields{};
     fields.wYear = static_cast<std::uint16_t>(stamp.year);
     fields.wMonth = stamp.month;
     fields.wDay = stamp.day;
@@ -149,7 +149,7 @@ public:
   HRESULT Load(const unsigned char* data, DBLENGTH, DBVARIANT& value) const override
   {
     const auto date = LoadRaw<DBDATE>(data);
-    SYSTEMTIME fields;
+    SYSTEMTIME fields{};
     fields.wYear = static_cast<std::uint16_t>(date.year);
     fields.wMonth = date.month;
     fields.wDay = date.day;

@@ -262,6 +262,13 @@ TEST_F(OleDbDatabaseTest, ValuesCrossByNameAndPositionAndNullReadsAsZero)
   backend->GetString(text, "S");
   EXPECT_EQ(text, "second");
   EXPECT_EQ(DatabaseErrorOf([&] { backend->GetDouble(real, "D"); }), DatabaseError::FieldOutOfRange);
+
+  // A date without a time of day is that day's midnight.
+  backend->OpenSql("SELECT CAST('2023-12-24' AS DATE) AS DAY_ONLY FROM RDB$DATABASE");
+  backend->First();
+  ASSERT_FALSE(backend->IsEof());
+  backend->GetFileTime(time, "DAY_ONLY");
+  EXPECT_EQ(platform::ToTicks(time), platform::ToTicks(At(2023, 12, 24)));
 }
 
 TEST_F(OleDbDatabaseTest, LibraryFailuresCarryTheStepProviderTextAndStatusName)
