@@ -407,7 +407,6 @@ void KcIbQuery::Prepare()
     var.sqlind = &column.indicator;
   }
   output_ = output;
-  found_.clear();
   rowsFetched_ = 0;
   eof_ = true;
   prepared_ = true;
