@@ -1,6 +1,7 @@
 #include "backends/ado/AbstractAdoDatabase.h"
 
 #include "backends/ado/FirebirdClientConfig.h"
+#include "backends/ado/ReadCommittedTransactions.h"
 #include "engine/DatabaseErrors.h"
 #include "support/LogManager.h"
 
@@ -96,6 +97,7 @@ KcAbstractAdoDatabase::~KcAbstractAdoDatabase()
   }
   if (query_ != nullptr)
     query_->Release(this);
+  ado_isolation::Unregister(connection_);
   connection_.close();
   connection_ = QSqlDatabase();
   QSqlDatabase::removeDatabase(connectionName_);
@@ -178,6 +180,11 @@ void KcAbstractAdoDatabase::Connect()
   if (!connection_.open())
     ProcessError(KcAdoError{ErrorText(connection_.lastError(), "The connection could not be opened.")});
   inTransaction_ = false;
+  // Every transaction of the connection, the driver's implicit ones too.
+  if (!ado_isolation::Register(connection_)) {
+    connection_.close();
+    ProcessError(KcAdoError{"The Qt SQL driver gave no attachment handle; read committed transactions cannot be set."});
+  }
   if (dataSource_.IsEmbedded())
     VerifyEmbedded();
   // The shared query's result object was made while the connection was closed.
@@ -203,6 +210,7 @@ void KcAbstractAdoDatabase::VerifyEmbedded()
   }
   if (failure.empty())
     return;
+  ado_isolation::Unregister(connection_);
   connection_.close();
   ProcessError(KcAdoError{failure});
 }
@@ -212,6 +220,7 @@ void KcAbstractAdoDatabase::Disconnect()
   if (InTransaction())
     Commit();
   Query().Detach(this);
+  ado_isolation::Unregister(connection_);
   connection_.close();
   inTransaction_ = false;
 }
