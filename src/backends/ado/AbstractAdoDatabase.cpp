@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QTime>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 
@@ -82,6 +83,9 @@ KcAbstractAdoDatabase::KcAbstractAdoDatabase(std::uint32_t ownerThreadId, const 
   connection_.setPort(dataSource_.Port);
   connection_.setUserName(QString::fromStdString(dataSource_.UserName));
   connection_.setPassword(QString::fromStdString(dataSource_.Password));
+  // The connection keeps it; no text of this object holds it from here on.
+  std::fill(dataSource_.Password.begin(), dataSource_.Password.end(), '\0');
+  dataSource_.Password.clear();
 
   query_ = KcAdoQuery::Instance();
   query_->Attach(connection_, this);
@@ -101,17 +105,6 @@ KcAbstractAdoDatabase::~KcAbstractAdoDatabase()
   connection_.close();
   connection_ = QSqlDatabase();
   QSqlDatabase::removeDatabase(connectionName_);
-}
-
-std::string KcAbstractAdoDatabase::Scrubbed(const std::string& text) const
-{
-  const std::string& password = dataSource_.Password;
-  if (password.empty())
-    return text;
-  std::string result = text;
-  for (std::size_t at = result.find(password); at != std::string::npos; at = result.find(password, at + 3))
-    result.replace(at, password.size(), "***");
-  return result;
 }
 
 void KcAbstractAdoDatabase::RequireConnection()
