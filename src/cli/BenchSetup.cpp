@@ -62,6 +62,12 @@ bool PrepareDatabase(std::string& database, const HcCredentials& credentials, st
       return false;
     }
     database = path.string();
+    // The client takes the part before a ":" for a server's name, whatever
+    // comes before it.
+    if (database.find(':') != std::string::npos) {
+      error = "the database path " + database + " holds a \":\", which Firebird reads as a server name";
+      return false;
+    }
     if (!std::filesystem::exists(path, failure)) {
       const std::filesystem::path folder = path.parent_path();
       if (!std::filesystem::is_directory(folder, failure)) {

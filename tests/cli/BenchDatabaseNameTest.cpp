@@ -140,6 +140,9 @@ TEST(BenchDatabaseName, ANameThatCannotBeCarriedIsRefusedBeforeAnythingIsCreated
       // Firebird drops blanks at the end of a name, on every path.
       {"native", "ends.fdb ", "ends with a blank"},
       {"ado", "ends.fdb ", "ends with a blank"},
+      // A colon, even after a folder, makes the part before it a server.
+      {"native", "./dir:name.fdb", "reads as a server name"},
+      {"oledb", "./x:y.fdb", "reads as a server name"},
       // Bytes that are not UTF-8 name no file Firebird can open.
       {"native", "bad\xff.fdb", "not UTF-8"},
       {"ado", "bad\xff.fdb", "not UTF-8"},
