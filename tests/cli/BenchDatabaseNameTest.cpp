@@ -127,6 +127,15 @@ TEST(BenchDatabaseName, AllPathsInOneRunShareTheFileNamed)
   EXPECT_EQ(FilesIn(folder.Path()), std::set<std::string>{name});
   for (const char* line : {"native read", "ado    read", "oledb  read"})
     EXPECT_NE(outcome.output.find(line), std::string::npos) << line << "\n" << outcome.output;
+
+  // A data source given quoted is read by the same rules.
+  const std::string given = "it's a;b=c.fdb";
+  const Outcome quoted = RunBench(folder.Path(), {"--path", "ado,oledb", "--data-source",
+                                                  "Provider=Tarvoque.Firebird; Data Source = \"" + given + "\" ",
+                                                  "--devices", "2", "--records", "4", "--no-read"});
+  ASSERT_EQ(quoted.status, 0) << quoted.output;
+  EXPECT_EQ(CountRecords(folder.File(given)), 4);
+  EXPECT_EQ(FilesIn(folder.Path()), (std::set<std::string>{name, given}));
 }
 
 TEST(BenchDatabaseName, ANameThatCannotBeCarriedIsRefusedBeforeAnythingIsCreated)
