@@ -259,6 +259,7 @@ TEST_F(AdoDatabaseTest, ConnectionsThePathCannotServeFailClearly)
       {"Provider=Tarvoque.Firebird;User ID=SYSDBA;Password=" + Password, "no data source"},
       {InitString("localhost/notaport:" + DatabaseFile()), "port"},
       {InitString(folder.File("missing.fdb")), "missing.fdb"},
+      {InitString("\"" + DatabaseFile() + std::string("\0x", 2) + "\""), "NUL character"},
   };
   std::size_t expectedRecords = 0;
   for (const auto& c : cases) {
