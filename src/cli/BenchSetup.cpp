@@ -23,22 +23,22 @@ std::string NativeConnectionString(const std::string& database, const HcCredenti
 // The program id of this program's Firebird OLE DB provider.
 const char* const ProviderName = "Tarvoque.Firebird";
 
-// Firebird drops blanks at the end of a database name, so such a name would
+// Firebird drops spaces at the end of a database name, so such a name would
 // open another file; no quoting can carry them.
 bool CheckDatabaseName(const std::string& database, std::string& error)
 {
-  if (!database.empty() && (database.back() == ' ' || database.back() == '\t')) {
+  if (!database.empty() && database.back() == ' ') {
     error = "the database name \"" + database +
-            "\" ends with a blank, which Firebird drops; it would open another file";
+            "\" ends with a space, which Firebird drops; it would open another file";
     return false;
   }
   return true;
 }
 
 // The ADO and OLE DB paths carry names as Unicode text, where bytes that are
-// not UTF-8 would become other bytes and name another file; the client
-// library converts names from the program's UTF-8 locale and refuses them
-// too, with a less helpful message.
+// not UTF-8 would turn into others and name another file. The native path
+// fails on them too: the client converts names from the program's UTF-8
+// locale, and says only that it cannot transliterate them.
 bool CheckUnicodeName(const std::string& database, std::string& error)
 {
   if (platform::com::Utf16ToUtf8(platform::com::Utf8ToUtf16(database)) != database) {

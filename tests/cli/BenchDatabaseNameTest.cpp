@@ -95,7 +95,7 @@ TEST(BenchDatabaseName, EveryPathOpensExactlyTheFileNamed)
   ASSERT_TRUE(Utf8Locale);
   const std::vector<std::string> names = {
       "x=y.fdb", "b;Provider=Nope.fdb", "a,user_name=NOBODY.fdb", "say \"hi\", it's.fdb", " blank  inside.fdb",
-      "a;'b\";c==d.fdb", "caf\xc3\xa9 \xe2\x82\xac.fdb"};
+      "a;'b\";c==d.fdb", "caf\xc3\xa9 \xe2\x82\xac.fdb", "tab at the end.fdb\t"};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     TempFolder folder("tarvoque-names");
@@ -146,9 +146,9 @@ TEST(BenchDatabaseName, ANameThatCannotBeCarriedIsRefusedBeforeAnythingIsCreated
     const char* says;
   };
   const Case cases[] = {
-      // Firebird drops blanks at the end of a name, on every path.
-      {"native", "ends.fdb ", "ends with a blank"},
-      {"ado", "ends.fdb ", "ends with a blank"},
+      // Firebird drops spaces at the end of a name, on every path.
+      {"native", "ends.fdb ", "ends with a space"},
+      {"ado", "ends.fdb ", "ends with a space"},
       // A colon, even after a folder, makes the part before it a server.
       {"native", "./dir:name.fdb", "reads as a server name"},
       {"oledb", "./x:y.fdb", "reads as a server name"},
