@@ -113,8 +113,7 @@ void TDataLinkDialog::BuildWindow()
   layout->addWidget(new QLabel(QStringLiteral("Initialization string:"), this));
   InitializationEdit = new QLineEdit(this);
   layout->addWidget(InitializationEdit);
-  ValueNote =
-      new QLabel(QStringLiteral("A NUL character cannot be part of a value; it is left out."), this);
+  ValueNote = new QLabel(QStringLiteral("A NUL character cannot be part of a value; it is left out."), this);
   layout->addWidget(ValueNote);
 
   Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -301,8 +300,8 @@ bool TDataLinkDialog::TryConnection(const std::string& initializationString, std
     return true;
   } catch (const KcException& failure) {
     const std::string text = failure.GetMessageText();
-    outcome = "Test connection failed: " +
-              (text.empty() ? std::string("the database could not be opened.") : text);
+    outcome =
+        "Test connection failed: " + (text.empty() ? std::string("the database could not be opened.") : text);
   } catch (const std::exception& failure) {
     outcome = "Test connection failed: " + std::string(failure.what());
   } catch (...) {

@@ -42,7 +42,8 @@ bool CheckDatabaseName(const std::string& database, std::string& error)
 bool CheckUnicodeName(const std::string& database, std::string& error)
 {
   if (platform::com::Utf16ToUtf8(platform::com::Utf8ToUtf16(database)) != database) {
-    error = "the database name \"" + database + "\" is not UTF-8 text; Firebird cannot open a file by that name";
+    error =
+        "the database name \"" + database + "\" is not UTF-8 text; Firebird cannot open a file by that name";
     return false;
   }
   return true;

@@ -182,9 +182,8 @@ std::string KcConnectionText::Unexpressible() const
     if (value.find('\0') != std::string::npos)
       return "the value of \"" + std::string(name.c_str()) + "\" holds a NUL character";
     const bool badName = name.empty() || IsBlank(name.front()) || IsBlank(name.back()) ||
-                         std::any_of(name.begin(), name.end(), [](char c) {
-                           return c == ';' || static_cast<unsigned char>(c) < 32;
-                         });
+                         std::any_of(name.begin(), name.end(),
+                                     [](char c) { return c == ';' || static_cast<unsigned char>(c) < 32; });
     if (badName)
       return "the item name \"" + std::string(name.c_str()) +
              "\" cannot be written: names may not be empty, start or end with a blank, or hold \";\" "

@@ -98,8 +98,9 @@ TEST_F(TDataLinkDialogTest, FieldsShowTheStartingStringWhateverTheCaseOfItsNames
       // an empty password is shown as empty, not masked.
       {"Provider=Other.Provider;Data Source=srv/3051:/d=x.fdb;Password=", 1, "srv/3051:/d=x.fdb", "", "",
        "Provider=Other.Provider;Data Source=srv/3051:/d=x.fdb;Password="},
-      {"Provider=Tarvoque.Firebird;Data Source=\"/data/a;b 'c'.fdb\";Password='p;\"w'", 0, "/data/a;b 'c'.fdb", "",
-       "p;\"w", "Provider=Tarvoque.Firebird;Data Source=\"/data/a;b 'c'.fdb\";Password=********"},
+      {"Provider=Tarvoque.Firebird;Data Source=\"/data/a;b 'c'.fdb\";Password='p;\"w'", 0,
+       "/data/a;b 'c'.fdb", "", "p;\"w",
+       "Provider=Tarvoque.Firebird;Data Source=\"/data/a;b 'c'.fdb\";Password=********"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);

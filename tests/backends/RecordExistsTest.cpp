@@ -31,7 +31,8 @@ std::unique_ptr<KcAbstractDatabase> Backend(int path, const BenchmarkDatabaseFix
       "Provider=Tarvoque.Firebird;Data Source=" + database.Path() + ";User ID=SYSDBA;Password=quartzelk";
   switch (path) {
     case 0:
-      return std::make_unique<KcInterbaseDatabase>(platform::GetCurrentThreadId(), database.ConnectionString());
+      return std::make_unique<KcInterbaseDatabase>(platform::GetCurrentThreadId(),
+                                                   database.ConnectionString());
     case 1:
       return std::make_unique<KcGenericAdoDatabase>(0, dataSource);
     default:

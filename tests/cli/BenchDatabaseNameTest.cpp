@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <clocale>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -61,8 +61,9 @@ const bool Utf8Locale = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
 
 std::int32_t CountRecords(const std::string& database)
 try {
-  KcInterbaseDatabase check(platform::GetCurrentThreadId(),
-                            KcCommaText::Join({"database_name=" + database, "user_name=SYSDBA", "password=quartzelk"}));
+  KcInterbaseDatabase check(
+      platform::GetCurrentThreadId(),
+      KcCommaText::Join({"database_name=" + database, "user_name=SYSDBA", "password=quartzelk"}));
   check.Connect();
   check.BeginTransaction();
   check.OpenSql("SELECT COUNT(*) FROM DEVICE_DATA");
@@ -93,9 +94,14 @@ const std::vector<std::string> Decoys = {"xy.fdb", "b", "a"};
 TEST(BenchDatabaseName, EveryPathOpensExactlyTheFileNamed)
 {
   ASSERT_TRUE(Utf8Locale);
-  const std::vector<std::string> names = {
-      "x=y.fdb", "b;Provider=Nope.fdb", "a,user_name=NOBODY.fdb", "say \"hi\", it's.fdb", " blank  inside.fdb",
-      "a;'b\";c==d.fdb", "caf\xc3\xa9 \xe2\x82\xac.fdb", "tab at the end.fdb\t"};
+  const std::vector<std::string> names = {"x=y.fdb",
+                                          "b;Provider=Nope.fdb",
+                                          "a,user_name=NOBODY.fdb",
+                                          "say \"hi\", it's.fdb",
+                                          " blank  inside.fdb",
+                                          "a;'b\";c==d.fdb",
+                                          "caf\xc3\xa9 \xe2\x82\xac.fdb",
+                                          "tab at the end.fdb\t"};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     TempFolder folder("tarvoque-names");
@@ -120,8 +126,8 @@ TEST(BenchDatabaseName, AllPathsInOneRunShareTheFileNamed)
 {
   TempFolder folder("tarvoque-names");
   const std::string name = "x=y;Provider=Nope,user_name=NOBODY 'q\".fdb";
-  const Outcome outcome =
-      RunBench(folder.Path(), {"--path", "native,ado,oledb", "--database", name, "--devices", "4", "--records", "8"});
+  const Outcome outcome = RunBench(
+      folder.Path(), {"--path", "native,ado,oledb", "--database", name, "--devices", "4", "--records", "8"});
   ASSERT_EQ(outcome.status, 0) << outcome.output;
   EXPECT_EQ(CountRecords(folder.File(name)), 8);
   EXPECT_EQ(FilesIn(folder.Path()), std::set<std::string>{name});
@@ -130,9 +136,10 @@ TEST(BenchDatabaseName, AllPathsInOneRunShareTheFileNamed)
 
   // A data source given quoted is read by the same rules.
   const std::string given = "it's a;b=c.fdb";
-  const Outcome quoted = RunBench(folder.Path(), {"--path", "ado,oledb", "--data-source",
-                                                  "Provider=Tarvoque.Firebird; Data Source = \"" + given + "\" ",
-                                                  "--devices", "2", "--records", "4", "--no-read"});
+  const Outcome quoted =
+      RunBench(folder.Path(), {"--path", "ado,oledb", "--data-source",
+                               "Provider=Tarvoque.Firebird; Data Source = \"" + given + "\" ", "--devices",
+                               "2", "--records", "4", "--no-read"});
   ASSERT_EQ(quoted.status, 0) << quoted.output;
   EXPECT_EQ(CountRecords(folder.File(given)), 4);
   EXPECT_EQ(FilesIn(folder.Path()), (std::set<std::string>{name, given}));
@@ -160,8 +167,8 @@ TEST(BenchDatabaseName, ANameThatCannotBeCarriedIsRefusedBeforeAnythingIsCreated
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.paths) + " " + c.name);
     TempFolder folder("tarvoque-names");
-    const Outcome outcome =
-        RunBench(folder.Path(), {"--path", c.paths, "--database", c.name, "--devices", "3", "--records", "3"});
+    const Outcome outcome = RunBench(
+        folder.Path(), {"--path", c.paths, "--database", c.name, "--devices", "3", "--records", "3"});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.output.find(c.says), std::string::npos) << outcome.output;
     EXPECT_EQ(std::count(outcome.output.begin(), outcome.output.end(), '\n'), 1) << outcome.output;

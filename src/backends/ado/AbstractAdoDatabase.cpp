@@ -176,7 +176,8 @@ void KcAbstractAdoDatabase::Connect()
   // Every transaction of the connection, the driver's implicit ones too.
   if (!ado_isolation::Register(connection_)) {
     connection_.close();
-    ProcessError(KcAdoError{"The Qt SQL driver gave no attachment handle; read committed transactions cannot be set."});
+    ProcessError(KcAdoError{
+        "The Qt SQL driver gave no attachment handle; read committed transactions cannot be set."});
   }
   if (dataSource_.IsEmbedded())
     VerifyEmbedded();

@@ -53,13 +53,14 @@ StartMultiple ClientStartMultiple()
     void* library = dlopen("libfbclient.so.2", RTLD_NOW | RTLD_NOLOAD);
     if (library == nullptr)
       library = dlopen("libfbclient.so.2", RTLD_NOW);
-    return library != nullptr ? reinterpret_cast<StartMultiple>(dlsym(library, "isc_start_multiple")) : nullptr;
+    return library != nullptr ? reinterpret_cast<StartMultiple>(dlsym(library, "isc_start_multiple"))
+                              : nullptr;
   }();
   return function;
 }
 
-const ISC_SCHAR ReadCommittedParameters[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_wait, isc_tpb_read_committed,
-                                             isc_tpb_rec_version};
+const ISC_SCHAR ReadCommittedParameters[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_wait,
+                                             isc_tpb_read_committed, isc_tpb_rec_version};
 
 }  // namespace
 

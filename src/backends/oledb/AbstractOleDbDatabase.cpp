@@ -213,7 +213,8 @@ bool KcAbstractOleDbDatabase::RecordExists(const std::string& table, const std::
   return !IsEof();
 }
 
-bool KcAbstractOleDbDatabase::RecordExists(const std::string& table, const std::string& column, std::int32_t value)
+bool KcAbstractOleDbDatabase::RecordExists(const std::string& table, const std::string& column,
+                                           std::int32_t value)
 {
   OpenSql(RecordExistsQuery(table, column, value));
   First();

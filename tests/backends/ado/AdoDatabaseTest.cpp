@@ -254,7 +254,8 @@ TEST_F(AdoDatabaseTest, ConnectionsThePathCannotServeFailClearly)
     std::string initString;
     const char* mentions;
   } cases[] = {
-      {"Provider=SQLOLEDB;Data Source=" + DatabaseFile() + ";User ID=SYSDBA;Password=" + Password, "SQLOLEDB"},
+      {"Provider=SQLOLEDB;Data Source=" + DatabaseFile() + ";User ID=SYSDBA;Password=" + Password,
+       "SQLOLEDB"},
       {"Data Source=" + DatabaseFile() + ";Password=" + Password, "names no provider"},
       {"Provider=Tarvoque.Firebird;User ID=SYSDBA;Password=" + Password, "no data source"},
       {InitString("localhost/notaport:" + DatabaseFile()), "port"},

@@ -91,8 +91,10 @@ TEST_F(AdoServerTest, TransactionsRunAtReadCommitted)
   KcInterbaseDatabase observer(0, NativeString(served, ServerPassword()));
   observer.Connect();
   observer.BeginTransaction();
-  observer.OpenSql("SELECT MIN(MON$ISOLATION_MODE), MAX(MON$ISOLATION_MODE), COUNT(*) FROM MON$TRANSACTIONS "
-                   "WHERE MON$ATTACHMENT_ID = " + std::to_string(attachment));
+  observer.OpenSql(
+      "SELECT MIN(MON$ISOLATION_MODE), MAX(MON$ISOLATION_MODE), COUNT(*) FROM MON$TRANSACTIONS "
+      "WHERE MON$ATTACHMENT_ID = " +
+      std::to_string(attachment));
   std::int32_t lowest = -1, highest = -1, count = 0;
   observer.GetLong(lowest, 0);
   observer.GetLong(highest, 1);
