@@ -57,6 +57,17 @@ public:
   }
 
   HcDatabaseLogic& Worker() { return *worker_; }
+  // A new worker in place of the old one (a thread has one queue, so the
+  // queue stays).
+  void Reconnect(std::int32_t path, const std::string& database, std::uint32_t seed = HcDatabaseLogic::DefaultSeed)
+  {
+    worker_.reset();
+    MSG ignored;
+    while (queue_.Get(ignored, 0)) {
+    }
+    worker_ = std::make_unique<HcDatabaseLogic>(ConnectionString(path, database), path, nullptr,
+                                                MakeBenchmarkDatabase, seed);
+  }
   platform::ThreadMessageQueue& Queue() { return queue_; }
 
   bool CreateTables()
