@@ -120,7 +120,16 @@ TEST_P(RunResultsServer, ALostAttachmentEndsTheRunAndWhatWasKeptIsCounted)
   EXPECT_LE(log.Matching({"connection shutdown"}).size(), 6u);
   EXPECT_EQ(log.Matching({"UM_WRITE_RECORDS: ", " records kept, "}).size(), 1u);
 
-  // A read whose attachment goes does not end as a whole read.
+  // A read whose attachment goes does not end as a whole read. Enough rows
+  // that the read is still going when its attachment is deleted: the rows
+  // doubled six times, on the server.
+  killer = Killer();
+  killer->BeginTransaction();
+  for (int doubling = 0; doubling < 6; ++doubling)
+    killer->ExecuteSql("INSERT INTO DEVICE_DATA SELECT * FROM DEVICE_DATA");
+  killer->Commit();
+  const std::int32_t stored = QueryLong(name, "SELECT COUNT(*) FROM DEVICE_DATA");
+  ASSERT_EQ(stored, write.records * 64);
   WorkerRun& reader = run;
   reader.Reconnect(path, name);
   bool readEnded = false;
@@ -130,13 +139,14 @@ TEST_P(RunResultsServer, ALostAttachmentEndsTheRunAndWhatWasKeptIsCounted)
       readEnded = true;
     }
   });
-  if (read.records == write.records && !read.Failed()) {
+  ASSERT_TRUE(readEnded);
+  if (read.records == stored && !read.Failed()) {
     std::cout << "the read ended before its attachment did; nothing to check\n";
     return;
   }
   EXPECT_TRUE(read.lost) << read.cause;
-  EXPECT_LT(read.records, write.records);
-  EXPECT_EQ(read.failed, write.records - read.records);
+  EXPECT_LT(read.records, stored);
+  EXPECT_EQ(read.failed, stored - read.records);
   EXPECT_EQ(reader.Worker().GetProcessedCount(), read.records);
 }
 
