@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <sstream>
 #include <iostream>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -58,6 +59,12 @@ bool WriteFile(const std::string& path, void (*writer)(std::ostream&, const std:
 
 int main(int argc, char** argv)
 {
+  // A closed standard output would give its number to the next file opened
+  // (the log, a database) and the summary would land there: the number is
+  // held by /dev/null instead, and the summary is reported as not written.
+  const bool outputClosed = ::fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF;
+  if (outputClosed && ::open("/dev/null", O_WRONLY | O_CLOEXEC) != STDOUT_FILENO)
+    return 1;
   std::setlocale(LC_ALL, "");
   ClaimQtMainThread();
   std::string backendProblem;
@@ -115,9 +122,9 @@ int main(int argc, char** argv)
     std::fputs("\n", stdout);
     WriteSummaryTable(std::cout, runner.Runs());
     std::cout.flush();
-    if (!std::cout) {
+    if (outputClosed || !std::cout) {
       std::fprintf(stderr, "tarvoque-bench: cannot write the summary to standard output: %s\n",
-                   std::strerror(errno));
+                   outputClosed ? "it is closed" : std::strerror(errno));
       failed = true;
     }
   }
