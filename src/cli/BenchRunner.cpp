@@ -187,9 +187,10 @@ bool HcBenchRunner::Measure(HcDatabaseLogic& worker, platform::ThreadMessageQueu
   if (!result.Failed())
     return true;
   // The run is kept with its figures; the invocation fails on it.
+  const auto records = [](std::int32_t n) { return std::to_string(n) + (n == 1 ? " record " : " records "); };
   error_ = std::string("the ") + (write ? "write" : "read") + " run on " + where.displayName +
-           (result.lost ? " stopped" : " failed") + ": " + std::to_string(result.failed) + " records failed, " +
-           std::to_string(result.records) + (write ? " written" : " read") + "; " + result.cause;
+           (result.lost ? " stopped" : " failed") + ": " + records(result.failed) + "failed, " +
+           records(result.records) + (write ? "written" : "read") + "; " + result.cause;
   return false;
 }
 
