@@ -305,8 +305,6 @@ void HcDatabaseLogic::WriteRecords(std::uint32_t commitInterval, HcDeviceList* d
         ended = true;
         break;
       }
-      device->LastStatusChange = stamp;
-      device->Data += 6 * static_cast<std::int32_t>(random_() % 100);
       if (tried != 0 && tried % commitInterval == 0) {
         try {
           database_->CommitTransaction();
@@ -324,6 +322,10 @@ void HcDatabaseLogic::WriteRecords(std::uint32_t commitInterval, HcDeviceList* d
           break;
         }
       }
+      // Advanced only for a record that is sent, so a run that ends at a
+      // commit leaves each device's value where its last record put it.
+      device->LastStatusChange = stamp;
+      device->Data += 6 * static_cast<std::int32_t>(random_() % 100);
       ++tried;
       if (database_->WriteDeviceData(*device)) {
         ProcessedCount.store(static_cast<std::int32_t>(++accepted), std::memory_order_relaxed);
