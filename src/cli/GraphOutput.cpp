@@ -1,11 +1,12 @@
 #include "cli/GraphOutput.h"
 
 #include "cli/BenchOptions.h"
+#include "cli/BenchOutputs.h"
 #include "plot/Plot.h"
 #include "plot/qt/PerformanceGraph.h"
 #include "plot/qt/QtPlotCanvas.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QThread>
 #include <QImage>
@@ -157,39 +158,31 @@ bool WriteGraph(const std::string& fileName, const std::vector<HcBenchRun>& runs
   HcOffscreenApplication application;
   TPlot plot;
   Replay(plot, runs);
-  const QString name = QString::fromStdString(fileName);
 
+  // Drawn into memory and written in one checked piece: the painters report
+  // no failed write, and a file device forgets one on close.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
   if (*format == HcGraphFormat::Png) {
     QImage image(GraphFileWidth, GraphFileHeight, QImage::Format_RGB32);
     {
       QPainter painter(&image);
       Render(plot, painter, GraphFileWidth, GraphFileHeight);
     }
-    if (!image.save(name, "PNG")) {
-      error = "cannot write the graph file " + fileName;
+    if (!image.save(&buffer, "PNG")) {
+      error = "cannot write the graph file " + fileName + ": the PNG could not be encoded";
       return false;
     }
-    return true;
-  }
-
-  QFile file(name);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    error = "cannot write the graph file " + fileName + ": " + file.errorString().toStdString();
-    return false;
-  }
-  {
+  } else {
     QSvgGenerator generator;
-    generator.setOutputDevice(&file);
+    generator.setOutputDevice(&buffer);
     generator.setSize(QSize(GraphFileWidth, GraphFileHeight));
     generator.setViewBox(QRect(0, 0, GraphFileWidth, GraphFileHeight));
     generator.setTitle(QString::fromLatin1(HcPerformanceGraph::Title));
     QPainter painter(&generator);
     Render(plot, painter, GraphFileWidth, GraphFileHeight);
   }
-  file.close();
-  if (file.error() != QFileDevice::NoError) {
-    error = "cannot write the graph file " + fileName + ": " + file.errorString().toStdString();
-    return false;
-  }
-  return true;
+  buffer.close();
+  return WriteOutputFile(fileName, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), error);
 }

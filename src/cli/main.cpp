@@ -5,14 +5,18 @@
 #include "cli/BenchResults.h"
 #include "cli/BenchRunner.h"
 #include "backends/BenchmarkBackends.h"
+#include "cli/BenchOutputs.h"
 #include "cli/BenchSetup.h"
 #include "cli/GraphOutput.h"
 #include "support/LogManager.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 #include <iostream>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -41,15 +45,11 @@ std::string OneLine(std::string text)
 bool WriteFile(const std::string& path, void (*writer)(std::ostream&, const std::vector<HcBenchRun>&),
                const std::vector<HcBenchRun>& runs)
 {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    std::fprintf(stderr, "tarvoque-bench: cannot write %s\n", path.c_str());
-    return false;
-  }
+  std::ostringstream out;
   writer(out, runs);
-  out.close();
-  if (!out) {
-    std::fprintf(stderr, "tarvoque-bench: cannot write %s\n", path.c_str());
+  std::string error;
+  if (!WriteOutputFile(path, out.str(), error)) {
+    std::fprintf(stderr, "tarvoque-bench: %s\n", error.c_str());
     return false;
   }
   return true;
@@ -59,6 +59,12 @@ bool WriteFile(const std::string& path, void (*writer)(std::ostream&, const std:
 
 int main(int argc, char** argv)
 {
+  // A closed standard output would give its number to the next file opened
+  // (the log, a database) and the summary would land there: the number is
+  // held by /dev/null instead, and the summary is reported as not written.
+  const bool outputClosed = ::fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF;
+  if (outputClosed && ::open("/dev/null", O_WRONLY | O_CLOEXEC) != STDOUT_FILENO)
+    return 1;
   std::setlocale(LC_ALL, "");
   ClaimQtMainThread();
   std::string backendProblem;
@@ -80,6 +86,13 @@ int main(int argc, char** argv)
     KC_LOG("tarvoque-bench", KcLogLevel::Warning, FormatString("Backend set-up: %s", backendProblem.c_str()));
 
   std::string error;
+  // Every output is checked before the measurement spends its time.
+  for (const std::string* output : {&options.csvFile, &options.jsonFile, &options.graphFile}) {
+    if (!output->empty() && !CheckOutputFile(*output, error)) {
+      std::fprintf(stderr, "tarvoque-bench: %s\n", error.c_str());
+      return 1;
+    }
+  }
   std::vector<HcBenchTarget> targets;
   if (!PrepareTargets(options, targets, error)) {
     std::fprintf(stderr, "tarvoque-bench: %s (details in %s)\n", OneLine(error).c_str(), logPath.c_str());
@@ -109,6 +122,11 @@ int main(int argc, char** argv)
     std::fputs("\n", stdout);
     WriteSummaryTable(std::cout, runner.Runs());
     std::cout.flush();
+    if (outputClosed || !std::cout) {
+      std::fprintf(stderr, "tarvoque-bench: cannot write the summary to standard output: %s\n",
+                   outputClosed ? "it is closed" : std::strerror(errno));
+      failed = true;
+    }
   }
   if (!options.csvFile.empty() && !WriteFile(options.csvFile, WriteCsv, runner.Runs()))
     failed = true;

@@ -52,21 +52,35 @@ TEST_F(GenericDatabaseTest, CreateAndDropTables)
   // Again: the first statement fails, is rolled back and logged once; the
   // operation returns normally.
   log.Mark();
-  generic.CreateTables();
+  EXPECT_FALSE(generic.CreateTables());
   EXPECT_EQ(FailureRecords("CreateTables"), 1u);
+  EXPECT_TRUE(generic.LastFailure().present);
+  EXPECT_FALSE(generic.LastFailure().endsWork) << generic.LastFailure().text;
   EXPECT_EQ(Tables(), 2);
 
-  generic.DropTables();
+  EXPECT_TRUE(generic.DropTables());
   EXPECT_EQ(Tables(), 0);
+  // Nothing to drop is no failure.
+  log.Mark();
+  EXPECT_TRUE(generic.DropTables());
+  EXPECT_EQ(FailureRecords("DropTables"), 0u);
 
-  // With DEVICE_DATA missing nothing is dropped and one record is written.
+  // A half schema, DEVICE_LIST alone, is dropped as it is; so is DEVICE_DATA
+  // alone (made here without its reference).
   auto direct = database.Open();
   direct->ExecuteSql(LoadStatement("CREATE_TABLES_I"));
   direct.reset();
   log.Mark();
-  generic.DropTables();
-  EXPECT_EQ(FailureRecords("DropTables"), 1u);
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'DEVICE_LIST'"), 1);
+  EXPECT_TRUE(generic.DropTables()) << generic.LastFailure().text;
+  EXPECT_EQ(FailureRecords("DropTables"), 0u);
+  EXPECT_EQ(Tables(), 0);
+  direct = database.Open();
+  direct->ExecuteSql("CREATE TABLE DEVICE_DATA (SERIAL_NUMBER VARCHAR(32))");
+  direct.reset();
+  EXPECT_TRUE(generic.DropTables()) << generic.LastFailure().text;
+  EXPECT_EQ(Tables(), 0);
+  EXPECT_TRUE(generic.CreateTables());
+  EXPECT_EQ(Tables(), 2);
 }
 
 TEST_F(GenericDatabaseTest, WritesDevicesAndRecordsWithTheirValues)
@@ -145,15 +159,20 @@ TEST_F(GenericDatabaseTest, CountsAndReadsAndFailsQuietly)
   EXPECT_TRUE(log.Lines().empty());
 
   // A device whose serial number is not in DEVICE_LIST breaks the reference:
-  // one record, and the operation returns.
+  // the record is refused, the cause kept for the caller, who decides what
+  // the log gets (a run may refuse thousands).
   HcDevice stranger;
   stranger.SerialNumber = "NOBODY";
   stranger.LastStatusChange = At(2026, 1, 1, 0, 0, 0, 0);
   generic.BeginTransaction();
-  generic.WriteDeviceData(stranger);
+  EXPECT_FALSE(generic.WriteDeviceData(stranger));
   generic.CommitTransaction();
-  EXPECT_EQ(FailureRecords("WriteDeviceData"), 1u);
+  EXPECT_EQ(FailureRecords("WriteDeviceData"), 0u);
+  EXPECT_NE(generic.LastFailure().text.find("violation of FOREIGN KEY"), std::string::npos)
+      << generic.LastFailure().text;
+  EXPECT_FALSE(generic.LastFailure().endsWork);
   EXPECT_EQ(generic.ReadDevicesTransactionCount(), 0);
+  EXPECT_FALSE(generic.LastFailure().present);
 
   // An empty device list executes nothing.
   HcDeviceList none;

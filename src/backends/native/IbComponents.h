@@ -18,6 +18,7 @@
 
 struct KcIbError {
   std::string text;
+  bool endsAttachment = false;  // the attachment or its transaction is gone
 };
 
 class KcIbDatabase {

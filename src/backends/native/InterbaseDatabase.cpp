@@ -143,7 +143,7 @@ std::string KcInterbaseDatabase::BuildParameterBuffer(const std::string& databas
 // system's client keep their order; the texts this client gives on Linux for
 // the same failures map to the same numbers and sit where they cannot shadow
 // an older rule.
-void KcInterbaseDatabase::ProcessError(const std::string& message)
+void KcInterbaseDatabase::ProcessError(const std::string& message, bool endsAttachment)
 {
   std::uint32_t number = DatabaseError::Unclassified;
   const std::string lastLine = LastLine(message);
@@ -180,7 +180,7 @@ void KcInterbaseDatabase::ProcessError(const std::string& message)
     number = DatabaseError::ClientNotLoaded;
   else
     KC_LOG("Interbase", KcLogLevel::Error, FormatString("Unknown IB error: %s", message.c_str()));
-  KC_THROW(KcDatabaseException(number, message));
+  KC_THROW(KcDatabaseException(number, message).EndingWork(endsAttachment || number == DatabaseError::NoConnection));
 }
 
 KcIbQuery& KcInterbaseDatabase::Query()
@@ -234,7 +234,7 @@ void KcInterbaseDatabase::Commit()
   try {
     CloseAndCommit();
   } catch (const KcIbError& e) {
-    ProcessError(e.text);
+    ProcessError(e.text, e.endsAttachment);
   }
 }
 
@@ -247,7 +247,7 @@ void KcInterbaseDatabase::Rollback()
     query_->Close();
     transaction_->Rollback();
   } catch (const KcIbError& e) {
-    ProcessError(e.text);
+    ProcessError(e.text, e.endsAttachment);
   }
 }
 
@@ -270,7 +270,7 @@ void KcInterbaseDatabase::Connect()
       query_.reset();
       transaction_.reset();
     }
-    ProcessError(e.text);
+    ProcessError(e.text, e.endsAttachment);
   }
 }
 
@@ -296,7 +296,7 @@ void KcInterbaseDatabase::Disconnect()
   } catch (const KcIbError& e) {
     if (transaction_)
       transaction_->Forget();
-    ProcessError(e.text);
+    ProcessError(e.text, e.endsAttachment);
   }
 }
 
@@ -320,7 +320,7 @@ void KcInterbaseDatabase::Execute()
     if (autoCommit_)
       CloseAndCommit();
   } catch (const KcIbError& e) {
-    ProcessError(e.text);
+    ProcessError(e.text, e.endsAttachment);
   }
 }
 
@@ -337,7 +337,7 @@ void KcInterbaseDatabase::Open()
   try {
     query.Open();
   } catch (const KcIbError& e) {
-    ProcessError(e.text);
+    ProcessError(e.text, e.endsAttachment);
   }
 }
 
@@ -354,7 +354,7 @@ void KcInterbaseDatabase::First()
   try {
     query.First();
   } catch (const KcIbError& e) {
-    ProcessError(e.text);
+    ProcessError(e.text, e.endsAttachment);
   }
 }
 
@@ -364,7 +364,7 @@ void KcInterbaseDatabase::Next()
   try {
     query.Next();
   } catch (const KcIbError& e) {
-    ProcessError(e.text);
+    ProcessError(e.text, e.endsAttachment);
   }
 }
 
@@ -436,7 +436,7 @@ void KcInterbaseDatabase::SetByPosition(std::int32_t position, Setter setter)
   try {
     setter(query, query.ParameterIndex(position));
   } catch (const KcIbError& e) {
-    ProcessError(e.text);
+    ProcessError(e.text, e.endsAttachment);
   }
 }
 
@@ -447,7 +447,7 @@ void KcInterbaseDatabase::SetByName(const std::string& name, Setter setter)
   try {
     for (int index : query.ParameterIndexes(name)) setter(query, index);
   } catch (const KcIbError& e) {
-    ProcessError(e.text);
+    ProcessError(e.text, e.endsAttachment);
   }
 }
 
@@ -514,6 +514,6 @@ void KcInterbaseDatabase::CreateDatabase(const std::string& connectionString)
     KcIbDatabase::Create(ClientLibrary::Instance(), databaseName,
                          BuildParameterBuffer(databaseName, parameters, true));
   } catch (const KcIbError& e) {
-    ProcessError(e.text);
+    ProcessError(e.text, e.endsAttachment);
   }
 }

@@ -93,7 +93,9 @@ public:
   // Turns a client library message into KcDatabaseException(number, message)
   // by the fixed table of message texts; an unclassified message is logged
   // (category "Interbase", ERROR) and thrown with number 0. Always throws.
-  [[noreturn]] static void ProcessError(const std::string& message);
+  // endsAttachment: the client's status said the attachment or its
+  // transaction is gone; the exception carries it on (EndsWork).
+  [[noreturn]] static void ProcessError(const std::string& message, bool endsAttachment = false);
 
 private:
   using Parameters = std::vector<std::pair<std::string, std::string>>;
