@@ -62,3 +62,12 @@ bool PrepareBackends(std::string& reason)
   return true;
 #endif
 }
+
+void AllowConcurrentClients(bool on)
+{
+#ifdef TARVOQUE_HAVE_ADO
+  KcAbstractAdoDatabase::UsePrivateStatements(on);
+#else
+  (void)on;
+#endif
+}

@@ -16,3 +16,9 @@ bool HasBackend(std::int32_t connectionType);
 // the reason, when a backend could not be prepared; the program may go on,
 // but that backend may then not keep bare database names embedded.
 bool PrepareBackends(std::string& reason);
+
+// Lets several benchmark databases of one access path run at once, each on
+// its own worker thread (several clients): the ADO path then gives each of
+// its backends a statement of its own instead of the one it shares. Call it
+// before the workers are created.
+void AllowConcurrentClients(bool on);

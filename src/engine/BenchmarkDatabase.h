@@ -63,9 +63,18 @@ public:
   // True when a row was read; false at the end of the rows (LastFailure
   // then not present) or on a failure.
   virtual bool ReadNextData() = 0;
+  // The same over the rows of the serial numbers first to last, both
+  // included: one client's slice of the devices.
+  virtual std::int32_t ReadSliceCount(const std::string& first, const std::string& last) = 0;
+  virtual bool ReadSliceData(const std::string& first, const std::string& last) = 0;
   virtual bool WriteDevices(HcDeviceList& devices) = 0;
   // True when the database accepted the record.
   virtual bool WriteDeviceData(HcDevice& device) = 0;
+  // Prepares the insert of WriteDeviceData once; WritePreparedDeviceData
+  // then binds a record's values and executes it, as often as asked, until
+  // another statement takes the backend.
+  virtual bool PrepareDeviceData() = 0;
+  virtual bool WritePreparedDeviceData(HcDevice& device) = 0;
   virtual const HcDatabaseFailure& LastFailure() const = 0;
 
   // Asks the database what it runs on; failures come back in the result.

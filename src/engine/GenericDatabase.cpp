@@ -6,6 +6,12 @@ const char* const ExistingTablesQuery =
     "SELECT (SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'DEVICE_DATA'), "
     "(SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'DEVICE_LIST') FROM RDB$DATABASE";
 
+const char* const SliceCountQuery =
+    "SELECT COUNT(*) FROM DEVICE_DATA WHERE SERIAL_NUMBER BETWEEN :FIRST_SERIAL AND :LAST_SERIAL";
+const char* const SliceDataQuery =
+    "SELECT SERIAL_NUMBER, LAST_STATUS_CHANGE, DATA FROM DEVICE_DATA WHERE SERIAL_NUMBER BETWEEN :FIRST_SERIAL AND "
+    ":LAST_SERIAL";
+
 void LogGenericFailure(const KcException& failure, const char* function, const char* file, int line)
 {
   EngineLog("Exception!", 5, failure.GetMessageText(), file, function, line);

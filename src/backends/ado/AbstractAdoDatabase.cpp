@@ -87,7 +87,12 @@ KcAbstractAdoDatabase::KcAbstractAdoDatabase(std::uint32_t ownerThreadId, const 
   std::fill(dataSource_.Password.begin(), dataSource_.Password.end(), '\0');
   dataSource_.Password.clear();
 
-  query_ = KcAdoQuery::Instance();
+  if (privateStatements.load()) {
+    ownQuery_ = std::make_unique<KcSingletonAdoQuery>();
+    query_ = ownQuery_.get();
+  } else {
+    query_ = KcAdoQuery::Instance();
+  }
   query_->Attach(connection_, this);
 }
 
@@ -228,6 +233,24 @@ void KcAbstractAdoDatabase::Execute()
 {
   try {
     Query().Execute();
+  } catch (const KcAdoError& error) {
+    ProcessError(error);
+  }
+}
+
+void KcAbstractAdoDatabase::Prepare()
+{
+  try {
+    Query().Prepare();
+  } catch (const KcAdoError& error) {
+    ProcessError(error);
+  }
+}
+
+void KcAbstractAdoDatabase::ExecutePrepared()
+{
+  try {
+    Query().ExecutePrepared();
   } catch (const KcAdoError& error) {
     ProcessError(error);
   }

@@ -23,6 +23,7 @@ void KcSingletonAdoQuery::Attach(const QSqlDatabase& database, const void* owner
   CloseResult();
   query_ = QSqlQuery(database);
   query_.setForwardOnly(true);
+  keptPrepared_ = false;
   if (owner_ != owner)
     ClearText();
   owner_ = owner;
@@ -66,6 +67,7 @@ void KcSingletonAdoQuery::CloseResult()
 void KcSingletonAdoQuery::ClearText()
 {
   CloseResult();
+  keptPrepared_ = false;
   text_.clear();
   parsed_ = false;
   parameterNames_.clear();
@@ -75,6 +77,7 @@ void KcSingletonAdoQuery::ClearText()
 void KcSingletonAdoQuery::AddLine(const std::string& text)
 {
   CloseResult();
+  keptPrepared_ = false;
   if (!text_.empty())
     text_ += "\r\n";
   text_ += text;
@@ -152,11 +155,39 @@ void KcSingletonAdoQuery::Run(bool withRows)
 
 void KcSingletonAdoQuery::Execute()
 {
+  keptPrepared_ = false;
   Run(false);
+}
+
+void KcSingletonAdoQuery::Prepare()
+{
+  CloseResult();
+  Parse();
+  keptPrepared_ = false;
+  if (query_.driver() == nullptr || !query_.driver()->isOpen())
+    throw KcAdoError{"The shared statement is not attached to an open connection."};
+  if (preparedText_.trimmed().isEmpty())
+    throw KcAdoError{"The statement text is empty."};
+  if (!query_.prepare(preparedText_))
+    throw KcAdoError{ErrorText(query_.lastError(), "The statement could not be prepared.")};
+  keptPrepared_ = true;
+}
+
+void KcSingletonAdoQuery::ExecutePrepared()
+{
+  if (!keptPrepared_) {
+    Run(false);
+    return;
+  }
+  for (std::size_t i = 0; i < parameterValues_.size(); ++i)
+    query_.bindValue(static_cast<int>(i), parameterValues_[i]);
+  if (!query_.exec())
+    throw KcAdoError{ErrorText(query_.lastError(), "The statement could not be executed.")};
 }
 
 void KcSingletonAdoQuery::Open()
 {
+  keptPrepared_ = false;
   Run(true);
 }
 

@@ -52,6 +52,11 @@ public:
   // Both throw KcAdoError. Open leaves the first row current.
   void Execute();
   void Open();
+  // Prepares the current text and keeps it prepared: each ExecutePrepared
+  // binds the values bound since and executes it, until the text changes
+  // or another owner attaches.
+  void Prepare();
+  void ExecutePrepared();
   // True when no result set is open or it has no current row.
   bool IsEof() const { return !resultOpen_ || eof_; }
   // Advances to the next row; does nothing at the end. Throws KcAdoError when
@@ -85,6 +90,7 @@ private:
   std::vector<std::string> parameterNames_;
   std::vector<QVariant> parameterValues_;
 
+  bool keptPrepared_ = false;
   bool resultOpen_ = false;
   bool eof_ = true;
   std::vector<std::string> columnNames_;

@@ -324,6 +324,23 @@ void KcInterbaseDatabase::Execute()
   }
 }
 
+void KcInterbaseDatabase::Prepare()
+{
+  KcIbQuery& query = ConnectedQuery();
+  try {
+    query.Prepare();
+  } catch (const KcIbError& e) {
+    ProcessError(e.text, e.endsAttachment);
+  }
+}
+
+// The query keeps its statement prepared until its text changes, so
+// executing it again sends only the values.
+void KcInterbaseDatabase::ExecutePrepared()
+{
+  Execute();
+}
+
 void KcInterbaseDatabase::ExecuteSql(const std::string& text)
 {
   ClearSql();
