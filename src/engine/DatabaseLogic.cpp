@@ -60,8 +60,16 @@ std::minstd_rand& HcDatabaseLogic::RandomOf(const HcDevice& device)
 
 HcDatabaseLogic::~HcDatabaseLogic()
 {
-  Post(UM_SHUTDOWN, 0, 0);
+  BeginShutdown();
   WaitForEnd();
+}
+
+void HcDatabaseLogic::BeginShutdown()
+{
+  if (shutdownPosted_)
+    return;
+  shutdownPosted_ = true;
+  Post(UM_SHUTDOWN, 0, 0);
 }
 
 HcConnectionInfo HcDatabaseLogic::GetConnectionInfo() const

@@ -105,6 +105,9 @@ public:
                   HcDatabaseFactory factory, const HcWorkerOptions& options);
   // Posts UM_SHUTDOWN and waits until every command queued before it has run.
   ~HcDatabaseLogic() override;
+  // Posts UM_SHUTDOWN now, so that several workers end side by side; the
+  // destructor then only waits. Owner thread.
+  void BeginShutdown();
 
   bool HandleMessage(const MSG& message) override;
 
@@ -160,6 +163,7 @@ private:
   std::atomic<std::uint32_t> recordCountSequence_{0};
   std::atomic<bool> stop_{false};
   HcWorkerOptions options_;
+  bool shutdownPosted_ = false;  // owner thread
   // The worker's own, one for each device by its index: the C library's
   // generator is shared with the embedded engine in this process, which
   // draws from it too, and one stream for the whole list would give a

@@ -47,7 +47,7 @@ HcConnectionInfo DescribeBackendConnection(KcAbstractDatabase& backend)
       backend.BeginTransaction();
     backend.OpenSql(
         "SELECT RDB$GET_CONTEXT('SYSTEM', 'NETWORK_PROTOCOL'), RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION'), "
-        "MON$FORCED_WRITES FROM MON$DATABASE");
+        "MON$FORCED_WRITES, MON$PAGE_SIZE, MON$PAGE_BUFFERS FROM MON$DATABASE");
     if (!backend.IsEof()) {
       backend.First();
       backend.GetString(info.protocol, 0);
@@ -55,6 +55,8 @@ HcConnectionInfo DescribeBackendConnection(KcAbstractDatabase& backend)
       std::int32_t forcedWrites = 0;
       backend.GetLong(forcedWrites, 2);
       info.forcedWrites = forcedWrites != 0;
+      backend.GetLong(info.pageSize, 3);
+      backend.GetLong(info.buffers, 4);
     }
     // An embedded attachment has no network protocol.
     if (info.protocol.empty())

@@ -136,6 +136,7 @@ void KcAbstractAdoDatabase::BeginTransaction()
   if (!connection_.transaction())
     ProcessError(KcAdoError{ErrorText(connection_.lastError(), "The transaction could not be started.")});
   inTransaction_ = true;
+  Query().TransactionChanged();
 }
 
 void KcAbstractAdoDatabase::Commit()

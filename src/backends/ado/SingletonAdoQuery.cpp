@@ -171,6 +171,7 @@ void KcSingletonAdoQuery::Prepare()
   if (!query_.prepare(preparedText_))
     throw KcAdoError{ErrorText(query_.lastError(), "The statement could not be prepared.")};
   keptPrepared_ = true;
+  prepareAgain_ = false;
 }
 
 void KcSingletonAdoQuery::ExecutePrepared()
@@ -178,6 +179,11 @@ void KcSingletonAdoQuery::ExecutePrepared()
   if (!keptPrepared_) {
     Run(false);
     return;
+  }
+  if (prepareAgain_) {
+    if (!query_.prepare(preparedText_))
+      throw KcAdoError{ErrorText(query_.lastError(), "The statement could not be prepared.")};
+    prepareAgain_ = false;
   }
   for (std::size_t i = 0; i < parameterValues_.size(); ++i)
     query_.bindValue(static_cast<int>(i), parameterValues_[i]);

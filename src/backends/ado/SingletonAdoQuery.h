@@ -57,6 +57,10 @@ public:
   // or another owner attaches.
   void Prepare();
   void ExecutePrepared();
+  // Qt's Firebird driver ties a prepared statement to the transaction that
+  // was current when it was prepared: a statement kept prepared is prepared
+  // again in the next transaction, once.
+  void TransactionChanged() { prepareAgain_ = keptPrepared_; }
   // True when no result set is open or it has no current row.
   bool IsEof() const { return !resultOpen_ || eof_; }
   // Advances to the next row; does nothing at the end. Throws KcAdoError when
@@ -91,6 +95,7 @@ private:
   std::vector<QVariant> parameterValues_;
 
   bool keptPrepared_ = false;
+  bool prepareAgain_ = false;
   bool resultOpen_ = false;
   bool eof_ = true;
   std::vector<std::string> columnNames_;
