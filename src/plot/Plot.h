@@ -158,16 +158,37 @@ private:
   static void SetDotLine(TPlotCanvas& canvas);
   static TPenStyle PenStyleFromLineStyle(TLineStyle style);
 
+  // A text's box on the surface, from (left, top) up to (right, bottom).
+  struct TTextBox {
+    int left;
+    int top;
+    int right;
+    int bottom;
+    bool Intersects(const TTextBox& other) const
+    {
+      return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+  };
+
   void DrawScale(TPlotCanvas& canvas);
-  void DrawAxisScale(TPlotCanvas& canvas, TKooAxis& axis);
-  void DrawLinAxisScale(TPlotCanvas& canvas, TKooAxis& axis, const TScaleDivision& division);
-  void DrawLogAxisScale(TPlotCanvas& canvas, TKooAxis& axis, const TScaleDivision& division);
+  void DrawAxisScale(TPlotCanvas& canvas, TKooAxis& axis, const TScaleDivision& division);
+  // Writes the division's labels, each only where it clears the label
+  // written before it on the axis by a character's width and every box in
+  // labelBoxes_ (the exponent markers, the other axis's labels).
+  void DrawScaleLabels(TPlotCanvas& canvas, const TKooAxis& axis, const TScaleDivision& division);
+  // Whether the labels of a division keep a character's width between
+  // neighbours along the axis; the scale font must be set.
+  bool LabelsClear(TPlotCanvas& canvas, const TKooAxis& axis, const TScaleDivision& division);
+  TTextBox LabelBox(TPlotCanvas& canvas, const TKooAxis& axis, const TScaleDivision& division,
+                    const TScaleLine& line);
+  static bool ClearAlong(const TKooAxis& axis, const TTextBox& a, const TTextBox& b, int gap);
   void DrawGridLine(TPlotCanvas& canvas, const TKooAxis& axis, int pixel) const;
-  void DrawAxisExponent(TPlotCanvas& canvas, const TKooAxis& axis, int exponent);
-  // Writes "10" with a raised exponent at scale line pixel; returns the
-  // label's extent along the axis (left/right on X, top/bottom on Y).
-  std::pair<int, int> ExponentOut(TPlotCanvas& canvas, const TKooAxis& axis, int pixel,
-                                  const std::string& exponent, bool draw);
+  // Writes "x 10" with the raised exponent (when draw is set); returns its box.
+  TTextBox DrawAxisExponent(TPlotCanvas& canvas, const TKooAxis& axis, int exponent, bool draw);
+  // Writes "10" with a raised exponent at scale line pixel (when draw is
+  // set); returns the label's box.
+  TTextBox ExponentOut(TPlotCanvas& canvas, const TKooAxis& axis, int pixel, const std::string& exponent,
+                       bool draw);
   void DrawLabels(TPlotCanvas& canvas);
   void ShowCurves(TPlotCanvas& canvas, const TDataCurveList& curves, bool colour);
   void ShowData(TPlotCanvas& canvas, const TDataPointList& curve, bool colour);
@@ -195,4 +216,6 @@ private:
   TTextMeasure textWidth_;
   int titleSpace_ = 0;
   std::string title_;
+  // The scale texts written so far by the drawing in progress.
+  std::vector<TTextBox> labelBoxes_;
 };
