@@ -337,7 +337,9 @@ void TPlot::SetExtensions(int left, int top, int right, int bottom, TPlotLayout 
 {
   const TKooAxis& x = system_.X();
   const TKooAxis& y = system_.Y();
-  system_.SetXExtension(left + y.GetScaleSpace() + y.GetLabelSpace(), right - y.GetScaleSpace() / 2, 0);
+  surfaceLeft_ = left;
+  surfaceTop_ = top;
+  system_.SetXExtension(left + y.GetScaleSpace() + y.GetLabelSpace(), right - y.GetScaleSpace() / 2, left);
   const int topRoom = layout == TPlotLayout::Screen ? x.GetScaleSpace() / 2 : y.GetScaleSpace() / 2;
   system_.SetYExtension(bottom - x.GetScaleSpace() - x.GetLabelSpace() - 1, top + titleSpace_ + topRoom,
                         bottom);
@@ -408,6 +410,17 @@ void TPlot::Show(TPlotCanvas& canvas, bool colour)
     ShowCurves(canvas, *held, colour);
   }
   ShowCurves(canvas, *current_, colour);
+}
+
+void TPlot::Render(TPlotCanvas& canvas, int left, int top, int right, int bottom, TPlotLayout layout,
+                   bool colour)
+{
+  BindTextMeasures(canvas);
+  SetTextRoom(canvas);
+  SetExtensions(left, top, right, bottom, layout);
+  Show(canvas, colour);
+  textHeight_ = nullptr;
+  textWidth_ = nullptr;
 }
 
 void TPlot::DrawScale(TPlotCanvas& canvas)
@@ -556,8 +569,8 @@ TPlot::TTextBox TPlot::DrawAxisExponent(TPlotCanvas& canvas, const TKooAxis& axi
     x = axis.GetPixelEnd() - (markerWidth + powerRoom);
     y = system_.Y().GetPosition() - RoundToPixel(axis.GetLabelSpace() * 0.8L);
   } else {
-    x = axis.GetLabelSpace();
-    y = raise;
+    x = surfaceLeft_ + axis.GetLabelSpace();
+    y = surfaceTop_ + raise;
   }
   if (draw) {
     canvas.TextOut(x, y, marker);

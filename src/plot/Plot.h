@@ -137,6 +137,11 @@ public:
   // Draws the whole plot; colour false draws every curve black. Nothing is
   // drawn for an invalid coordinate system.
   void Show(TPlotCanvas& canvas, bool colour);
+  // Measures with the canvas, lays the plot out in the rectangle and draws
+  // it: the one way onto the screen, the clipboard, the printed page and
+  // the runner's files, so that each shows the same picture. The measures
+  // are unbound again afterwards.
+  void Render(TPlotCanvas& canvas, int left, int top, int right, int bottom, TPlotLayout layout, bool colour);
 
   bool GetGrid() const { return grid_; }
   void SetGrid(bool grid) { grid_ = grid; }
@@ -216,6 +221,9 @@ private:
   TTextMeasure textWidth_;
   int titleSpace_ = 0;
   std::string title_;
+  // The surface's top-left corner, for the texts placed from it.
+  int surfaceLeft_ = 0;
+  int surfaceTop_ = 0;
   // The scale texts written so far by the drawing in progress.
   std::vector<TTextBox> labelBoxes_;
 };

@@ -119,12 +119,11 @@ void TGraphWin::ScreenPlot()
   {
     QPainter painter(&backing_);
     TQtPlotCanvas canvas(painter);
-    InitScreenPlot(canvas);
     canvas.SetBrush(TBrush{bkColor_, TBrushStyle::Solid});
     canvas.FillRect(0, 0, width(), height());
+    plot_.Render(canvas, 0, 0, width(), height(), TPlotLayout::Screen, true);
+    layoutInitialised_ = true;
     ResizeSelection();
-    TMeasureBinding binding(plot_, canvas);
-    plot_.Show(canvas, true);
   }
   backingValid_ = true;
   update();
@@ -377,11 +376,8 @@ void TGraphWin::SetShowMouseCoords(bool show)
 void TGraphWin::RenderPage(QPainter& painter, int pageWidth, int pageHeight, bool colour)
 {
   TQtPlotCanvas canvas(painter);
-  TMeasureBinding binding(plot_, canvas);
-  plot_.SetTextRoom(canvas);
-  plot_.SetExtensions(0, 0, pageWidth, pageHeight, TPlotLayout::Page);
+  plot_.Render(canvas, 0, 0, pageWidth, pageHeight, TPlotLayout::Page, colour);
   layoutInitialised_ = false;
-  plot_.Show(canvas, colour);
 }
 
 bool TGraphWin::CopyToClipBoard()

@@ -198,6 +198,15 @@ public:
   // The last drawn screen picture (what paintEvent shows, without overlays).
   const QImage& ScreenImage() const { return backing_; }
   const TPlot& GetPlot() const { return plot_; }
+  // The plot for settings the window keeps no copy of; the next drawing
+  // lays it out afresh. Ranges go through SetXFrom and the like, so that
+  // UnZoom finds them.
+  TPlot& EditPlot()
+  {
+    layoutInitialised_ = false;
+    Invalidate();
+    return plot_;
+  }
 
 protected:
   void paintEvent(QPaintEvent* event) override;
