@@ -655,6 +655,15 @@ void TForm1::RunGraphixExecute()
   } else {
     TGraphSheet* sheet = TGraphSheet::Open(*this);
     sheet->FollowMainWindow(frameGeometry());
+    // A close from the window manager is the button's unchecking, after
+    // the sheet's close event is over.
+    connect(
+        sheet, &TGraphSheet::CloseRequested, this,
+        [this] {
+          if (GraphSheet != nullptr && RunGraphix->isChecked())
+            RunGraphix->trigger();
+        },
+        Qt::QueuedConnection);
     // Opened during a write run: the run gets its curve from here on.
     if (writeRunning_ || statistics_.IsActive()) {
       sheet->StartCurve(statistics_.TargetRecords());

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTimer>
@@ -311,16 +312,33 @@ TEST_F(TForm1Test, TheGraphButtonOpensAndClosesTheDockedSheet)
   ASSERT_TRUE(TGraphSheet::IsOpen());
   ASSERT_NE(GraphSheet, nullptr);
   EXPECT_TRUE(form_->RunGraphix->isChecked());
-  // Flush right of the window, and still there after the window moved.
-  EXPECT_TRUE(WaitUntil([&] { return GraphSheet->frameGeometry().left() == form_->frameGeometry().right() + 1; },
-                        5000));
+  // Docked to the window (as far as the screen allows), and still there
+  // after the window moved.
+  const QRect available = GraphSheet->screen()->availableGeometry();
+  const auto docked = [&] {
+    return GraphSheet->frameGeometry().topLeft() ==
+           TGraphSheet::DockedPosition(form_->frameGeometry(), GraphSheet->frameGeometry().size(), available);
+  };
+  EXPECT_TRUE(WaitUntil(docked, 5000));
   form_->move(140, 60);
-  EXPECT_TRUE(WaitUntil([&] { return GraphSheet->frameGeometry().left() == form_->frameGeometry().right() + 1; },
-                        5000));
+  EXPECT_TRUE(WaitUntil(docked, 5000));
   EXPECT_EQ(GraphSheet->frameGeometry().top(), form_->frameGeometry().top());
+  EXPECT_TRUE(available.contains(GraphSheet->frameGeometry()));
 
   form_->RunGraphix->trigger();
   EXPECT_FALSE(TGraphSheet::IsOpen());
   EXPECT_EQ(GraphSheet, nullptr);
   EXPECT_FALSE(form_->RunGraphix->isChecked());
+
+  // Closed from the window manager: the same as the button, so the button
+  // is up and its first click opens the graph again.
+  form_->RunGraphix->trigger();
+  ASSERT_NE(GraphSheet, nullptr);
+  GraphSheet->close();
+  EXPECT_TRUE(WaitUntil([] { return GraphSheet == nullptr; }, 5000));
+  EXPECT_FALSE(form_->RunGraphix->isChecked());
+  form_->RunGraphix->trigger();
+  EXPECT_NE(GraphSheet, nullptr);
+  EXPECT_TRUE(form_->RunGraphix->isChecked());
+  form_->RunGraphix->trigger();
 }
