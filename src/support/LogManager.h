@@ -32,8 +32,17 @@ struct KcLogLevel {
 class KiLogObserver {
 public:
   virtual ~KiLogObserver() = default;
-  virtual void OnRecord(const std::string& timeStamp, const std::string& category, int level,
-                        const std::string& message) = 0;
+  // One call per record: a line of the message, cut to the message column.
+  virtual void OnRecord(const std::string& /*timeStamp*/, const std::string& /*category*/, int /*level*/,
+                        const std::string& /*message*/)
+  {
+  }
+  // One call per Log, after its records reached the file: the message as
+  // the caller gave it, neither cut nor split, for a reader who wants all of it.
+  virtual void OnMessage(const std::string& /*timeStamp*/, const std::string& /*category*/, int /*level*/,
+                         const std::string& /*message*/)
+  {
+  }
 };
 
 class KcLogManager : public KcSemaphore {
@@ -66,10 +75,11 @@ public:
   static const char* LevelWord(int level);
 
 private:
-  void WriteRecord(const std::string& category, int level, const std::string& messageLine,
-                   const std::string& recordText);
+  // The record's time stamp; empty when it could not be written.
+  std::string WriteRecord(const std::string& category, int level, const std::string& messageLine,
+                          const std::string& recordText);
   void NotifyObservers(const std::string& timeStamp, const std::string& category, int level,
-                       const std::string& messageLine);
+                       const std::string& text, bool wholeMessage);
 
   bool deleteExisting_ = false;
   std::atomic<bool> enabled_{false};

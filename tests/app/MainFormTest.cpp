@@ -185,12 +185,17 @@ TEST_F(TForm1Test, NativeDataSourceSelection)
   std::ofstream(first) << "";
   const HcCredentials credentials = LoadCredentials();
 
+  // A first start ticks the embedded engine: a fresh machine runs no server.
+  EXPECT_TRUE(form.CheckEmbedded->isChecked());
   prompts_.file = first;
   form.BtnSetDataSource->click();
   EXPECT_EQ(repository.NativeSettings().Value,
-            HcNativeParameters::Compose("localhost:" + first, credentials.UserName, credentials.Password));
+            HcNativeParameters::Compose(first, credentials.UserName, credentials.Password));
   EXPECT_TRUE(prompts_.createQuestions.empty());
-  EXPECT_FALSE(form.CheckEmbedded->isChecked());
+  EXPECT_TRUE(form.CheckEmbedded->isChecked());
+  // The panel names the chosen file, the whole path in its tooltip.
+  EXPECT_EQ(form.DataSourcePanel->FullText().toStdString(), first);
+  EXPECT_EQ(form.DataSourcePanel->toolTip().toStdString(), first);
 
   // Cancelling keeps the database; the dialog starts in its folder.
   prompts_.file.reset();
@@ -198,13 +203,13 @@ TEST_F(TForm1Test, NativeDataSourceSelection)
   EXPECT_EQ(prompts_.initialFolders.back(), folder);
   EXPECT_EQ(HcNativeParameters::DatabaseFile(repository.NativeSettings().Value), first);
 
-  // The embedded engine: the prefix goes and comes back.
-  form.CheckEmbedded->click();
-  EXPECT_EQ(HcNativeParameters::DatabaseName(repository.NativeSettings().Value), first);
-  EXPECT_TRUE(form.CheckEmbedded->isChecked());
+  // The server: the prefix comes and goes again.
   form.CheckEmbedded->click();
   EXPECT_EQ(HcNativeParameters::DatabaseName(repository.NativeSettings().Value), "localhost:" + first);
+  EXPECT_FALSE(form.CheckEmbedded->isChecked());
+  EXPECT_EQ(form.DataSourcePanel->FullText().toStdString(), first);
   form.CheckEmbedded->click();
+  EXPECT_EQ(HcNativeParameters::DatabaseName(repository.NativeSettings().Value), first);
 
   // Another file keeps the user, password and engine of the current parameters.
   repository.NativeSettings().Value = HcNativeParameters::Compose(first, "alice", "s3 cret");
@@ -270,6 +275,75 @@ TEST_F(TForm1Test, AnEmptyDataSourceStartsFromTheNativeDatabase)
   repository_->DataSourceSettings().Value = "Provider=Tarvoque.Firebird;Data Source=/x.fdb";
   form.BtnSetDataSource->click();
   EXPECT_EQ(prompts_.dataSourcesShown.back(), "Provider=Tarvoque.Firebird;Data Source=/x.fdb");
+}
+
+// A stored setting still wins over the first-start default.
+TEST(TForm1Settings, AStoredServerChoiceStartsUnticked)
+{
+  TestApplication();
+  TempFolder folder("tarvoque-form");
+  std::filesystem::create_directory(folder.File("Config"));
+  {
+    TRepository repository(nullptr, folder.File("Config"));
+    repository.NativeSettings().Value = HcNativeParameters::Compose("localhost:/data/b.fdb", "SYSDBA", "x");
+  }
+  TRepository repository(nullptr, folder.File("Config"));
+  TTestPrompts prompts;
+  TForm1 form(repository, &prompts, nullptr, folder.File("Skorval.log"));
+  EXPECT_FALSE(form.CheckEmbedded->isChecked());
+  EXPECT_EQ(form.DataSourcePanel->FullText(), "/data/b.fdb");
+}
+
+// The panel shows the database of the tab's setting, never the rest of the
+// string, whose password must stay hidden; a long name is cut on the left.
+TEST_F(TForm1Test, TheDataSourcePanelNamesTheChosenDatabase)
+{
+  TForm1& form = *form_;
+  form.show();
+  form.TabControl1->setCurrentIndex(1);
+  EXPECT_EQ(form.DataSourcePanel->FullText(), "DataSource");
+  EXPECT_TRUE(form.DataSourcePanel->toolTip().isEmpty());
+  const std::string longName = "/srv/firebird/" + std::string(120, 'd') + "/bench.fdb";
+  prompts_.dataSource = "Provider=Tarvoque.Firebird;Data Source=" + longName + ";User ID=SYSDBA;Password=secret";
+  form.BtnSetDataSource->click();
+  EXPECT_EQ(form.DataSourcePanel->FullText().toStdString(), longName);
+  EXPECT_EQ(form.DataSourcePanel->toolTip().toStdString(), longName);
+  EXPECT_TRUE(form.DataSourcePanel->text().endsWith("bench.fdb"));
+  EXPECT_TRUE(form.DataSourcePanel->text().startsWith(QChar(0x2026)));
+  EXPECT_FALSE(form.DataSourcePanel->text().contains("secret"));
+  form.TabControl1->setCurrentIndex(0);
+  EXPECT_EQ(form.DataSourcePanel->FullText(), "Database file");
+}
+
+// The whole warning, elided in the panel and whole in the tooltip; it stays
+// through an action of another kind and goes when its own kind succeeds.
+TEST_F(TForm1Test, TheStatusPanelShowsAWholeWarningWhileItMatters)
+{
+  TForm1& form = *form_;
+  form.show();
+  const std::string failure = "Unable to complete network request to host \"localhost\".\n" +
+                              std::string(100, '-') + " Failed to establish a connection.";
+  std::thread([&failure] { KC_LOG("Worker", KcLogLevel::Error, failure); }).join();
+  ASSERT_TRUE(WaitUntil([&form] { return form.StatusText().contains("Failed to establish a connection."); }));
+  EXPECT_TRUE(form.StatusText().contains("Unable to complete network request"));
+  EXPECT_TRUE(form.StatusPanel->toolTip().contains("Failed to establish a connection."));
+  EXPECT_LT(form.StatusPanel->fontMetrics().horizontalAdvance(form.StatusPanel->text()),
+            form.StatusPanel->width());
+
+  // A database that cannot be created: its failure is the data source's.
+  prompts_.file = folder_.File("no/such/folder/x.fdb");
+  form.BtnSetDataSource->click();
+  ASSERT_TRUE(WaitUntil([&form] { return form.StatusText().contains("Cannot create the database"); }));
+  // Another kind of action leaves it; choosing a usable file clears it.
+  form.CheckEmbedded->click();
+  form.CheckEmbedded->click();
+  EXPECT_TRUE(form.StatusText().contains("Cannot create the database"));
+  const std::string usable = folder_.File("usable.fdb");
+  std::ofstream(usable) << "";
+  prompts_.file = usable;
+  form.BtnSetDataSource->click();
+  EXPECT_EQ(form.StatusText(), TForm1::IdleStatusText);
+  EXPECT_EQ(form.DataSourcePanel->FullText().toStdString(), usable);
 }
 
 TEST_F(TForm1Test, TheStatusPanelShowsTheNewestWarningFromAnyThread)

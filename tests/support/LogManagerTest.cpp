@@ -329,8 +329,14 @@ public:
     std::lock_guard lock(mutex);
     records.push_back({timeStamp, category, std::to_string(level), message});
   }
+  void OnMessage(const std::string& timeStamp, const std::string&, int, const std::string& message) override
+  {
+    std::lock_guard lock(mutex);
+    messages.push_back({timeStamp, message});
+  }
   std::mutex mutex;
   std::vector<std::vector<std::string>> records;
+  std::vector<std::vector<std::string>> messages;
 };
 
 TEST_F(LogManagerTest, ObserversSeeEachWrittenRecord)
@@ -341,12 +347,19 @@ TEST_F(LogManagerTest, ObserversSeeEachWrittenRecord)
   log.Log("BEFORE", 3, "not written, not seen", "o.cpp", "O", 1);
   log.Init(Path(), true, 1u << 20, true, false);
   log.Log("A-VERY-LONG-CATEGORY", 4, "line one\nline two", "o.cpp", "O", 2);
+  const std::string longMessage = "Unable to complete network request to host \"localhost\".\n" + std::string(150, 'x');
+  log.Log("NET", 4, longMessage, "o.cpp", "O", 3);
   log.RemoveObserver(&observer);
   log.Log("AFTER", 3, "not seen", "o.cpp", "O", 3);
 
   const std::vector<LogRecord> written = ReadRecords(Path());
-  ASSERT_EQ(written.size(), 3u);
-  ASSERT_EQ(observer.records.size(), 2u);
+  ASSERT_EQ(written.size(), 5u);
+  ASSERT_EQ(observer.records.size(), 4u);
+  // Whole messages once each, as given, with the last record's time stamp.
+  ASSERT_EQ(observer.messages.size(), 2u);
+  EXPECT_EQ(observer.messages[0][1], "line one\nline two");
+  EXPECT_EQ(observer.messages[1][1], longMessage);
+  EXPECT_EQ(observer.messages[1][0], written[3].stamp);
   EXPECT_EQ(observer.records[0][0], written[0].stamp);
   EXPECT_EQ(observer.records[0][1], "A-VERY-LONG-CAT");
   EXPECT_EQ(observer.records[0][2], "4");

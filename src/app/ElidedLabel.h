@@ -1,0 +1,28 @@
+// TElidedLabel: a one-line panel that shows as much of its text as fits,
+// elided at one end, with the whole text in its tooltip. The status bar and
+// the data-source panel use it. UI thread only.
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+class TElidedLabel : public QLabel {
+  Q_OBJECT
+
+public:
+  TElidedLabel(const QString& text, Qt::TextElideMode mode, QWidget* parent = nullptr);
+
+  // Shows text (line breaks as blanks), elided to the label's width; the
+  // tooltip carries it whole, or caption-like texts none when toolTip is false.
+  void SetFullText(const QString& text, bool toolTip = true);
+  const QString& FullText() const { return fullText_; }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  void Elide();
+
+  QString fullText_;
+  Qt::TextElideMode mode_;
+};
