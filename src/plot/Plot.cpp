@@ -785,6 +785,11 @@ void TPlot::ShowPlotSymbol(TPlotCanvas& canvas, int x, int y, TPlotSymbol symbol
       y > yAxis.GetPixelStart()) {
     return;
   }
+  DrawSymbol(canvas, x, y, symbol);
+}
+
+void TPlot::DrawSymbol(TPlotCanvas& canvas, int x, int y, TPlotSymbol symbol)
+{
   const long double dpi = canvas.PixelsPerInch();
   const int s1 = RoundToPixel(dpi / 96);
   const int s2 = RoundToPixel(dpi / 48);

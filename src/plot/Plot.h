@@ -153,6 +153,11 @@ public:
   void SetYLabel(std::string label) { system_.Y().SetLabel(std::move(label)); }
   int GetTitleSpace() const { return titleSpace_; }
 
+  // A plot symbol centred on (x, y) in the canvas's pen, at the sizes the
+  // canvas's resolution calls for; drawn wherever it falls.
+  static void DrawSymbol(TPlotCanvas& canvas, int x, int y, TPlotSymbol symbol);
+  static TPenStyle PenStyleOf(TLineStyle style) { return PenStyleFromLineStyle(style); }
+
 private:
   int TextH(TPlotCanvas& canvas, std::string_view text) const;
   int TextW(TPlotCanvas& canvas, std::string_view text) const;

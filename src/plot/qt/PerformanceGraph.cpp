@@ -1,12 +1,12 @@
 #include "plot/qt/PerformanceGraph.h"
 
-#include <QFont>
-#include <QFontMetrics>
 #include <QPainter>
 #include <QRect>
 
 #include "plot/Plot.h"
+#include "plot/PlotLegend.h"
 #include "plot/qt/GraphWin.h"
+#include "plot/qt/QtPlotCanvas.h"
 
 // What the graph needs of the surface it feeds: the plot itself, and the
 // few things a window does its own way (its copies of the ranges for
@@ -182,32 +182,11 @@ QColor HcPerformanceGraph::ToQColor(TColor color)
 
 void HcPerformanceGraph::DrawLegend(QPainter& painter, const QRect& area)
 {
-  painter.save();
-  painter.fillRect(area, Qt::white);
-  QFont font(QStringLiteral("Arial"), 10);
-  QFont heading = font;
-  heading.setBold(true);
-  const QFontMetrics metrics(font, painter.device());
-  const int margin = 8;
-  const int rowHeight = metrics.height() * 3 / 2;
-  const int square = metrics.ascent();
-  int top = area.top() + margin;
-
-  painter.setPen(Qt::black);
-  painter.setFont(heading);
-  painter.drawText(QRect(area.left() + margin, top, area.width() - 2 * margin, rowHeight),
-                   Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(LegendTitle));
-  top += rowHeight + margin / 2;
-
-  painter.setFont(font);
-  for (const HcLegendEntry& entry : LegendEntries()) {
-    const QRect box(area.left() + margin, top + (rowHeight - square) / 2, square, square);
-    painter.fillRect(box, ToQColor(entry.color));
-    const int textLeft = box.right() + 1 + margin;
-    painter.setPen(Qt::black);
-    painter.drawText(QRect(textLeft, top, area.right() - textLeft - margin, rowHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(entry.name));
-    top += rowHeight;
-  }
-  painter.restore();
+  TQtPlotCanvas canvas(painter);
+  canvas.SetBrush(TBrush{clWhite, TBrushStyle::Solid});
+  canvas.FillRect(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
+  std::vector<TLegendEntry> entries;
+  for (const HcLegendEntry& entry : LegendEntries())
+    entries.push_back(TLegendEntry{entry.color, lsNoLine, psNoSym, {entry.name}});
+  DrawPlotLegend(canvas, area.left(), area.top(), area.right() + 1, LegendTitle, entries);
 }
