@@ -127,6 +127,12 @@ int TGraphSheet::PairShift(const QRect& ownerFrame, const QSize& frameSize, cons
 
 void TGraphSheet::closeEvent(QCloseEvent* event)
 {
+  // Once the owner has closed, this is the program ending (which gives up
+  // when a window refuses): the sheet goes along.
+  if (parentWidget() == nullptr || !parentWidget()->isVisible()) {
+    event->accept();
+    return;
+  }
   event->ignore();
   emit CloseRequested();
 }

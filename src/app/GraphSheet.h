@@ -74,7 +74,8 @@ public:
 signals:
   // The window manager asked to close the sheet (it offers no button for
   // it, but Alt+F4 and the like still arrive); the sheet stays until its
-  // owner closes it the way its RunGraphix action does.
+  // owner closes it the way its RunGraphix action does. A close after the
+  // owner's own (the program ending) is accepted.
   void CloseRequested();
 
 protected:

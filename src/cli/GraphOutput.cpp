@@ -143,8 +143,8 @@ struct HcPointLabel {
   std::string text;
 };
 
-// The rate of each run too short for a curve, written beside its point;
-// labels that would touch move down until they clear each other.
+// The rate of each run too short for a curve, written above and left of its
+// point (clear of its line); labels that would touch move apart.
 void LabelShortRuns(TPlotCanvas& canvas, const TPlot& plot, const std::vector<const HcBenchRun*>& runs,
                     std::uint32_t intervalMs)
 {
@@ -163,7 +163,7 @@ void LabelShortRuns(TPlotCanvas& canvas, const TPlot& plot, const std::vector<co
     const int px = plot.XToScreen(sample.records);
     const int py = plot.YToScreen(sample.rate);
     const int left = std::clamp(px - width - 2 * gap, x.GetPixelStart() + gap, x.GetPixelEnd() - width - gap);
-    labels.push_back({left, py - height / 2, text});
+    labels.push_back({left, py - height - gap / 2, text});
   }
   std::sort(labels.begin(), labels.end(), [](const HcPointLabel& a, const HcPointLabel& b) { return a.y < b.y; });
   const int lowest = y.GetPixelStart() - height - 1;

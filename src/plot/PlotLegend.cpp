@@ -19,8 +19,9 @@ int DrawPlotLegend(TPlotCanvas& canvas, int left, int top, int right, const std:
   for (const TLegendEntry& entry : entries) {
     const int markerLeft = left + margin;
     const int middle = y + lineHeight / 2;
-    if (entry.lineStyle == lsNoLine && entry.symbol == psNoSym) {
-      const int side = lineHeight * 2 / 3;
+    const bool square = entry.lineStyle == lsNoLine && entry.symbol == psNoSym;
+    const int side = lineHeight * 2 / 3;
+    if (square) {
       canvas.SetBrush(TBrush{entry.color, TBrushStyle::Solid});
       canvas.FillRect(markerLeft, middle - side / 2, markerLeft + side, middle - side / 2 + side);
     } else {
@@ -37,7 +38,7 @@ int DrawPlotLegend(TPlotCanvas& canvas, int left, int top, int right, const std:
         canvas.EndFigure();
       }
     }
-    const int textLeft = markerLeft + markerWidth + margin;
+    const int textLeft = markerLeft + (square ? side : markerWidth) + margin;
     for (const std::string& line : entry.lines) {
       if (textLeft < right) {
         canvas.TextOut(textLeft, y, line);

@@ -129,6 +129,10 @@ TEST_F(GraphSheetTest, ACloseFromTheWindowManagerIsPassedToTheOwner)
   EXPECT_EQ(requests, 1);
   EXPECT_TRUE(sheet->isVisible());
   EXPECT_EQ(GraphSheet, sheet);
+  // With its owner closed the program is ending, which a refusal would stop.
+  owner_->hide();
+  EXPECT_TRUE(sheet->close());
+  EXPECT_EQ(requests, 1);
 }
 
 TEST_F(GraphSheetTest, TheMainWindowTakesAnOpenSheetWithIt)

@@ -380,14 +380,13 @@ void TGraphWin::RenderPage(QPainter& painter, int pageWidth, int pageHeight, boo
   layoutInitialised_ = false;
 }
 
-bool TGraphWin::CopyToClipBoard()
+QByteArray TGraphWin::SvgPicture()
 {
   if (!plot_.IsValid()) {
-    return false;
+    return {};
   }
   const int w = std::max(width(), 1);
   const int h = std::max(height(), 1);
-
   QBuffer svg;
   svg.open(QIODevice::WriteOnly);
   {
@@ -400,8 +399,15 @@ bool TGraphWin::CopyToClipBoard()
     QPainter painter(&generator);
     RenderPage(painter, w, h, true);
   }
+  return svg.data();
+}
 
-  QImage image(w, h, QImage::Format_RGB32);
+QImage TGraphWin::ImagePicture()
+{
+  if (!plot_.IsValid()) {
+    return {};
+  }
+  QImage image(std::max(width(), 1), std::max(height(), 1), QImage::Format_RGB32);
   image.setDotsPerMeterX(RoundToPixel(logicalDpiX() / 0.0254L));
   image.setDotsPerMeterY(RoundToPixel(logicalDpiY() / 0.0254L));
   // The picture's background is the system's window colour, as documents
@@ -409,12 +415,19 @@ bool TGraphWin::CopyToClipBoard()
   image.fill(palette().color(QPalette::Base));
   {
     QPainter painter(&image);
-    RenderPage(painter, w, h, true);
+    RenderPage(painter, image.width(), image.height(), true);
   }
+  return image;
+}
 
+bool TGraphWin::CopyToClipBoard()
+{
+  if (!plot_.IsValid()) {
+    return false;
+  }
   auto* mime = new QMimeData;
-  mime->setData(QStringLiteral("image/svg+xml"), svg.data());
-  mime->setImageData(image);
+  mime->setData(QStringLiteral("image/svg+xml"), SvgPicture());
+  mime->setImageData(ImagePicture());
   QApplication::clipboard()->setMimeData(mime);
   Refresh();
   return true;

@@ -111,6 +111,9 @@ public:
   // The plot as SVG ("image/svg+xml") and PNG image in one clipboard entry.
   // False (clipboard untouched) for an invalid coordinate system.
   bool CopyToClipBoard();
+  // The clipboard's pictures on their own; empty for an invalid coordinate system.
+  QByteArray SvgPicture();
+  QImage ImagePicture();
   // Prints one page on the printer; colour or black follows its colour
   // mode. False for an invalid coordinate system or a printer that cannot
   // start.
