@@ -119,7 +119,8 @@ QPoint TGraphSheet::DockedPosition(const QRect& ownerFrame, const QSize& frameSi
 
 int TGraphSheet::PairShift(const QRect& ownerFrame, const QSize& frameSize, const QRect& available)
 {
-  const int overhang = ownerFrame.x() + ownerFrame.width() + frameSize.width() - (available.x() + available.width());
+  const int overhang =
+      ownerFrame.x() + ownerFrame.width() + frameSize.width() - (available.x() + available.width());
   if (overhang <= 0)
     return 0;
   return -std::min(overhang, std::max(ownerFrame.x() - available.x(), 0));

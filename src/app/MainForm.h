@@ -64,7 +64,17 @@ public:
   // What the operator does, for the status panel: a warning belongs to the
   // action last started and goes when a later action of its kind succeeds,
   // that is ends with no warning logged while it ran.
-  enum class TActionKind { None, DataSource, Embedded, Connect, CreateTables, DropTables, CreateDevices, Write, Read };
+  enum class TActionKind {
+    None,
+    DataSource,
+    Embedded,
+    Connect,
+    CreateTables,
+    DropTables,
+    CreateDevices,
+    Write,
+    Read
+  };
   // The status panel's text while no warning has been logged.
   static const char* const IdleStatusText;
 

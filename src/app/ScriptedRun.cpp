@@ -3,8 +3,8 @@
 #include "app/GraphSheet.h"
 
 #include "app/MainForm.h"
-#include "plot/qt/GraphWin.h"
 #include "platform/Clock.h"
+#include "plot/qt/GraphWin.h"
 #include "support/LogManager.h"
 
 #include <QAction>

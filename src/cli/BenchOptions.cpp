@@ -163,7 +163,8 @@ HcBenchParse ParseBenchOptions(const std::vector<std::string>& arguments)
       if (!value(options.graphFile))
         return result;
       if (!GraphFormatOf(options.graphFile)) {
-        result.error = "--graph takes a file name ending in .svg, .png or .pdf, not '" + options.graphFile + "'";
+        result.error =
+            "--graph takes a file name ending in .svg, .png or .pdf, not '" + options.graphFile + "'";
         return result;
       }
     } else if (argument == "--password" || argument.rfind("--password=", 0) == 0) {

@@ -17,8 +17,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <memory>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -97,8 +97,7 @@ std::string Caption(const std::vector<HcBenchRun>& runs, std::uint32_t intervalM
       conditions.push_back(text);
   }
   std::string caption = "Measured ";
-  for (std::size_t i = 0; i < conditions.size(); ++i)
-    caption += (i == 0 ? "" : "; ") + conditions[i];
+  for (std::size_t i = 0; i < conditions.size(); ++i) caption += (i == 0 ? "" : "; ") + conditions[i];
   if (conditions.empty())
     caption = "No runs";
   return caption + "; a sample every " + std::to_string(intervalMs) + " ms";
@@ -165,7 +164,8 @@ void LabelShortRuns(TPlotCanvas& canvas, const TPlot& plot, const std::vector<co
     const int left = std::clamp(px - width - 2 * gap, x.GetPixelStart() + gap, x.GetPixelEnd() - width - gap);
     labels.push_back({left, py - height - gap / 2, text});
   }
-  std::sort(labels.begin(), labels.end(), [](const HcPointLabel& a, const HcPointLabel& b) { return a.y < b.y; });
+  std::sort(labels.begin(), labels.end(),
+            [](const HcPointLabel& a, const HcPointLabel& b) { return a.y < b.y; });
   const int lowest = y.GetPixelStart() - height - 1;
   for (std::size_t i = 0; i < labels.size(); ++i) {
     labels[i].y = std::clamp(labels[i].y, y.GetPixelEnd() + 1, lowest);
@@ -177,8 +177,7 @@ void LabelShortRuns(TPlotCanvas& canvas, const TPlot& plot, const std::vector<co
     const int limit = i + 1 < labels.size() ? labels[i + 1].y - height - 1 : lowest;
     labels[i].y = std::min(labels[i].y, limit);
   }
-  for (const HcPointLabel& label : labels)
-    canvas.TextOut(label.x, label.y, label.text);
+  for (const HcPointLabel& label : labels) canvas.TextOut(label.x, label.y, label.text);
 }
 
 std::string LegendOperation(const HcBenchRun& run)
@@ -213,8 +212,8 @@ std::optional<HcGraphFormat> GraphFormatOf(const std::string& fileName)
   return std::nullopt;
 }
 
-void DrawBenchGraph(TPlotCanvas& canvas, const std::vector<HcBenchRun>& runs, std::uint32_t intervalMs, int width,
-                    int height)
+void DrawBenchGraph(TPlotCanvas& canvas, const std::vector<HcBenchRun>& runs, std::uint32_t intervalMs,
+                    int width, int height)
 {
   canvas.SetBrush(TBrush{clWhite, TBrushStyle::Solid});
   canvas.FillRect(0, 0, width, height);
@@ -258,8 +257,10 @@ void DrawBenchGraph(TPlotCanvas& canvas, const std::vector<HcBenchRun>& runs, st
     std::string amount = Thousands(run.records) + " records";
     if (run.operation == "write")
       amount += ", commit " + Thousands(run.commitInterval);
-    entries.push_back(TLegendEntry{style ? style->color : clBlack, entry.lineStyle,
-                                   style ? style->plotSymbol : psNoSym, {LegendOperation(run), amount}});
+    entries.push_back(TLegendEntry{style ? style->color : clBlack,
+                                   entry.lineStyle,
+                                   style ? style->plotSymbol : psNoSym,
+                                   {LegendOperation(run), amount}});
   }
   DrawPlotLegend(canvas, plotsRight, 0, width, HcPerformanceGraph::LegendTitle, entries);
 
@@ -307,7 +308,8 @@ bool WriteGraph(const std::string& fileName, const std::vector<HcBenchRun>& runs
     QPdfWriter writer(name);
     writer.setTitle(QString::fromLatin1(HcPerformanceGraph::Title));
     writer.setResolution(PictureDpi);
-    writer.setPageSize(QPageSize(QSizeF(width * 72.0 / PictureDpi, height * 72.0 / PictureDpi), QPageSize::Point));
+    writer.setPageSize(
+        QPageSize(QSizeF(width * 72.0 / PictureDpi, height * 72.0 / PictureDpi), QPageSize::Point));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter;
     if (!painter.begin(&writer)) {

@@ -537,7 +537,8 @@ void TPlot::DrawScaleLabels(TPlotCanvas& canvas, const TKooAxis& axis, const TSc
       continue;
     }
     const auto blocked = [&box](const TTextBox& other) { return box.Intersects(other); };
-    if (std::any_of(labelBoxes_.begin(), labelBoxes_.begin() + static_cast<std::ptrdiff_t>(obstacles), blocked)) {
+    if (std::any_of(labelBoxes_.begin(), labelBoxes_.begin() + static_cast<std::ptrdiff_t>(obstacles),
+                    blocked)) {
       continue;
     }
     if (division.kind == TScaleDivision::Linear) {

@@ -72,7 +72,8 @@ TEST_F(GraphSheetTest, OpensBesideTheMainWindowAndFollowsItsMoves)
   EXPECT_EQ(sheet->Graphix().geometry(), QRect(0, 0, 529, 487));
   EXPECT_EQ(sheet->Legend().geometry(), QRect(529, 0, 153, 487));
   // No title-bar buttons: the owner's graph button is the way to close it.
-  for (Qt::WindowType hint : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
+  for (Qt::WindowType hint :
+       {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
     EXPECT_FALSE(sheet->windowFlags() & hint) << hint;
 
   owner_->move(30, 120);

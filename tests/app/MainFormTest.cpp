@@ -304,7 +304,8 @@ TEST_F(TForm1Test, TheDataSourcePanelNamesTheChosenDatabase)
   EXPECT_EQ(form.DataSourcePanel->FullText(), "DataSource");
   EXPECT_TRUE(form.DataSourcePanel->toolTip().isEmpty());
   const std::string longName = "/srv/firebird/" + std::string(120, 'd') + "/bench.fdb";
-  prompts_.dataSource = "Provider=Tarvoque.Firebird;Data Source=" + longName + ";User ID=SYSDBA;Password=secret";
+  prompts_.dataSource =
+      "Provider=Tarvoque.Firebird;Data Source=" + longName + ";User ID=SYSDBA;Password=secret";
   form.BtnSetDataSource->click();
   EXPECT_EQ(form.DataSourcePanel->FullText().toStdString(), longName);
   EXPECT_EQ(form.DataSourcePanel->toolTip().toStdString(), longName);

@@ -9,9 +9,9 @@
 
 #include <QColor>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
-#include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTransform>
@@ -116,8 +116,7 @@ SvgFigures ReadSvg(const std::string& fileName)
         ++figures.pathsByStroke[state.stroke];
         SvgPath path{state.stroke, state.dashed, 0, {}};
         path.points = PathPoints(attributes.value("d").toString(), path.moves);
-        for (QPointF& point : path.points)
-          point = state.transform.map(point);
+        for (QPointF& point : path.points) point = state.transform.map(point);
         figures.paths.push_back(path);
       } else if (xml.name() == QLatin1String("ellipse") || xml.name() == QLatin1String("circle")) {
         ++figures.ellipsesByStroke[state.stroke];
@@ -248,10 +247,12 @@ TEST(GraphFormat, ByExtension)
     std::optional<HcGraphFormat> format;
   };
   const Case cases[] = {
-      {"out.svg", HcGraphFormat::Svg}, {"a/b.c/OUT.PNG", HcGraphFormat::Png}, {"x.Svg", HcGraphFormat::Svg},
-      {"run.pdf", HcGraphFormat::Pdf}, {"out.txt", std::nullopt},           {"out", std::nullopt},
-      {"dir.svg/out", std::nullopt},   {".svg", std::nullopt},              {"dir/.png", std::nullopt},
-      {"out.", std::nullopt},          {"out.svgz", std::nullopt},
+      {"out.svg", HcGraphFormat::Svg}, {"a/b.c/OUT.PNG", HcGraphFormat::Png},
+      {"x.Svg", HcGraphFormat::Svg},   {"run.pdf", HcGraphFormat::Pdf},
+      {"out.txt", std::nullopt},       {"out", std::nullopt},
+      {"dir.svg/out", std::nullopt},   {".svg", std::nullopt},
+      {"dir/.png", std::nullopt},      {"out.", std::nullopt},
+      {"out.svgz", std::nullopt},
   };
   for (const Case& c : cases)
     EXPECT_EQ(GraphFormatOf(c.name), c.format) << c.name;
@@ -262,8 +263,9 @@ TEST(BenchOptions, TheSampleInterval)
   EXPECT_EQ(ParseBenchOptions({}).options.intervalMs, 500u);
   EXPECT_EQ(ParseBenchOptions({"--interval", "10"}).options.intervalMs, 10u);
   for (const char* refused : {"9", "60001", "half"})
-    EXPECT_NE(ParseBenchOptions({"--interval", refused}).error.find("--interval takes a whole number from 10"),
-              std::string::npos)
+    EXPECT_NE(
+        ParseBenchOptions({"--interval", refused}).error.find("--interval takes a whole number from 10"),
+        std::string::npos)
         << refused;
 }
 
@@ -284,7 +286,8 @@ TEST_F(GraphOutputTest, AThreePathPictureReadsAtAGlance)
     for (std::size_t j = i + 1; j < svg.texts.size(); ++j) {
       const QRectF overlap = svg.texts[i].box.intersected(svg.texts[j].box);
       EXPECT_FALSE(overlap.width() > 0.5 && overlap.height() > 0.5)
-          << "\"" << svg.texts[i].text.toStdString() << "\" and \"" << svg.texts[j].text.toStdString() << "\"";
+          << "\"" << svg.texts[i].text.toStdString() << "\" and \"" << svg.texts[j].text.toStdString()
+          << "\"";
     }
 
   const QRectF writes = PanelFrame(svg, true);
@@ -298,7 +301,8 @@ TEST_F(GraphOutputTest, AThreePathPictureReadsAtAGlance)
     // The write curve: one line of all its samples inside the upper panel.
     int curves = 0;
     for (const SvgPath& path : svg.paths) {
-      if (path.stroke != colour || path.moves != 1 || path.points.size() < 6 || path.points[0].y() > writes.bottom())
+      if (path.stroke != colour || path.moves != 1 || path.points.size() < 6 ||
+          path.points[0].y() > writes.bottom())
         continue;
       ++curves;
       double top = writes.bottom();
@@ -311,10 +315,10 @@ TEST_F(GraphOutputTest, AThreePathPictureReadsAtAGlance)
     EXPECT_EQ(curves, 1);
   }
 
-  for (const char* text : {"Write runs", "Read runs", "Records/s", "Legend", "native write", "ado read",
-                           "oledb write", "100 000 records, commit 1 000", "native 800 000 records/s",
-                           "ado 300 000 records/s", "Measured embedded, forced writes on, Firebird 3.0.11",
-                           "a sample every 500 ms"})
+  for (const char* text :
+       {"Write runs", "Read runs", "Records/s", "Legend", "native write", "ado read", "oledb write",
+        "100 000 records, commit 1 000", "native 800 000 records/s", "ado 300 000 records/s",
+        "Measured embedded, forced writes on, Firebird 3.0.11", "a sample every 500 ms"})
     EXPECT_TRUE(svg.text.contains(QLatin1String(text))) << text;
 }
 
@@ -323,7 +327,8 @@ TEST_F(GraphOutputTest, RunsOfOnePathGetLinesOfTheirOwn)
   TempFolder folder("tarvoque-graph");
   std::string error;
   ASSERT_TRUE(WriteGraph(folder.File("graph.svg"),
-                         {MakeRun("native", "write", 4000, 9000), MakeRun("native", "write", 4000, 7000)}, error))
+                         {MakeRun("native", "write", 4000, 9000), MakeRun("native", "write", 4000, 7000)},
+                         error))
       << error;
   const SvgFigures svg = ReadSvg(folder.File("graph.svg"));
   ASSERT_TRUE(svg.valid);
@@ -404,7 +409,8 @@ TEST_F(GraphOutputTest, TheRunnerDrawsItsRunsWithoutADisplay)
 
   std::string output;
   EXPECT_EQ(RunBench(folder.Path(), "--graph out.txt", output), 2);
-  EXPECT_NE(output.find("--graph takes a file name ending in .svg, .png or .pdf"), std::string::npos) << output;
+  EXPECT_NE(output.find("--graph takes a file name ending in .svg, .png or .pdf"), std::string::npos)
+      << output;
 }
 
 // Samples as often as asked: a run of a second sampled every 10 ms gives a
@@ -413,8 +419,8 @@ TEST_F(GraphOutputTest, TheIntervalSetsHowOftenRunsAreSampled)
 {
   TempFolder folder("tarvoque-graph-cli");
   std::string output;
-  ASSERT_EQ(RunBench(folder.Path(), "--records 20000 --devices 100 --interval 10 --json run.json --graph g.svg",
-                     output),
+  ASSERT_EQ(RunBench(folder.Path(),
+                     "--records 20000 --devices 100 --interval 10 --json run.json --graph g.svg", output),
             0)
       << output;
   QFile json(QString::fromStdString(folder.File("run.json")));

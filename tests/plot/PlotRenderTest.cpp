@@ -340,10 +340,13 @@ TEST(PlotRender, LabelsStayClearAtEveryRange)
   };
   const Surface surfaces[] = {{"screen", 529, 487, 96, TPlotLayout::Screen},
                               {"printer", 4961, 7016, 600, TPlotLayout::Page}};
-  const std::pair<long double, long double> ranges[] = {
-      {0, 10},       {0, 37},         {-250, 1250},     {0, 999},        {1000, 30000},
-      {0, 45000},    {512, 90000},    {-22500, 112500}, {0, 800000},     {17000, 41000},
-      {0, 1234567},  {0, 99999999},   {0, 2100000000},  {-500000000, 2500000000.0L}};
+  const std::pair<long double, long double> ranges[] = {{0, 10},         {0, 37},
+                                                        {-250, 1250},    {0, 999},
+                                                        {1000, 30000},   {0, 45000},
+                                                        {512, 90000},    {-22500, 112500},
+                                                        {0, 800000},     {17000, 41000},
+                                                        {0, 1234567},    {0, 99999999},
+                                                        {0, 2100000000}, {-500000000, 2500000000.0L}};
   for (const Surface& surface : surfaces) {
     TPlot plot;
     plot.SetAutoScale(false);
@@ -351,8 +354,8 @@ TEST(PlotRender, LabelsStayClearAtEveryRange)
     plot.SetXLabel("Records");
     plot.SetYLabel("Records/s");
     for (const auto& [from, to] : ranges) {
-      SCOPED_TRACE(testing::Message() << surface.name << " " << static_cast<double>(from) << ".."
-                                      << static_cast<double>(to));
+      SCOPED_TRACE(testing::Message()
+                   << surface.name << " " << static_cast<double>(from) << ".." << static_cast<double>(to));
       TRecordingCanvas canvas(surface.dpi, true);
       plot.SetXFrom(from);
       plot.SetXTo(to);

@@ -347,7 +347,8 @@ TEST_F(LogManagerTest, ObserversSeeEachWrittenRecord)
   log.Log("BEFORE", 3, "not written, not seen", "o.cpp", "O", 1);
   log.Init(Path(), true, 1u << 20, true, false);
   log.Log("A-VERY-LONG-CATEGORY", 4, "line one\nline two", "o.cpp", "O", 2);
-  const std::string longMessage = "Unable to complete network request to host \"localhost\".\n" + std::string(150, 'x');
+  const std::string longMessage =
+      "Unable to complete network request to host \"localhost\".\n" + std::string(150, 'x');
   log.Log("NET", 4, longMessage, "o.cpp", "O", 3);
   log.RemoveObserver(&observer);
   log.Log("AFTER", 3, "not seen", "o.cpp", "O", 3);
