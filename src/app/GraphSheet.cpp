@@ -44,6 +44,16 @@ TGraphSheet::TGraphSheet(QWidget& owner, HcGraphRanges& ranges)
   graphix_->setGeometry(0, 0, GraphWidth, ClientHeight);
   legend_->setObjectName(QStringLiteral("Legend"));
   legend_->setGeometry(GraphWidth, 0, LegendWidth, ClientHeight);
+  // Copies and printouts leave the strip behind: they carry a legend of
+  // their own, with each path's symbol, which tells the curves apart on a
+  // black-and-white page as well.
+  std::vector<TLegendEntry> entries;
+  for (std::int32_t path = 0; path < 3; ++path) {
+    const HcCurveStyle style = *HcPerformanceGraph::CurveStyleOf(path);
+    entries.push_back(TLegendEntry{style.color, style.lineStyle, style.plotSymbol,
+                                   {HcPerformanceGraph::LegendEntries()[static_cast<std::size_t>(path)].name}});
+  }
+  graphix_->SetPageLegend(HcPerformanceGraph::LegendTitle, std::move(entries), LegendWidth);
   FormCreate(owner);
 }
 

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QImage>
 #include <QMimeData>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -184,6 +185,12 @@ TEST_F(GraphSheetTest, CopiesAndPrintsTheGraph)
   const QMimeData* mime = QApplication::clipboard()->mimeData();
   ASSERT_NE(mime, nullptr);
   EXPECT_TRUE(mime->hasFormat("image/svg+xml"));
+  // The copy carries the legend that the sheet shows beside the plot.
+  const QByteArray svg = mime->data("image/svg+xml");
+  for (const char* text : {"Legend", "Native API", "ADO (Qt SQL)", "Pure OLE DB"})
+    EXPECT_TRUE(svg.contains(text)) << text;
+  const QImage image = qvariant_cast<QImage>(mime->imageData());
+  EXPECT_EQ(image.size(), QSize(682, 487));
 
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());

@@ -373,11 +373,34 @@ void TGraphWin::SetShowMouseCoords(bool show)
 
 // ---- clipboard and printing ----
 
+void TGraphWin::SetPageLegend(std::string heading, std::vector<TLegendEntry> entries, int width)
+{
+  pageLegendHeading_ = std::move(heading);
+  pageLegend_ = std::move(entries);
+  pageLegendWidth_ = std::max(width, 0);
+}
+
+int TGraphWin::PictureWidth() const
+{
+  return std::max(width(), 1) + (pageLegend_.empty() ? 0 : pageLegendWidth_);
+}
+
 void TGraphWin::RenderPage(QPainter& painter, int pageWidth, int pageHeight, bool colour)
 {
   TQtPlotCanvas canvas(painter);
-  plot_.Render(canvas, 0, 0, pageWidth, pageHeight, TPlotLayout::Page, colour);
+  const int legend =
+      pageLegend_.empty() ? 0 : RoundToPixel(pageLegendWidth_ * canvas.PixelsPerInch() / 96.0L);
+  plot_.Render(canvas, 0, 0, pageWidth - legend, pageHeight, TPlotLayout::Page, colour);
   layoutInitialised_ = false;
+  if (legend > 0) {
+    std::vector<TLegendEntry> entries = pageLegend_;
+    if (!colour) {
+      for (TLegendEntry& entry : entries) {
+        entry.color = clBlack;
+      }
+    }
+    DrawPlotLegend(canvas, pageWidth - legend, 0, pageWidth, pageLegendHeading_, entries);
+  }
 }
 
 QByteArray TGraphWin::SvgPicture()
@@ -385,7 +408,7 @@ QByteArray TGraphWin::SvgPicture()
   if (!plot_.IsValid()) {
     return {};
   }
-  const int w = std::max(width(), 1);
+  const int w = PictureWidth();
   const int h = std::max(height(), 1);
   QBuffer svg;
   svg.open(QIODevice::WriteOnly);
@@ -407,7 +430,7 @@ QImage TGraphWin::ImagePicture()
   if (!plot_.IsValid()) {
     return {};
   }
-  QImage image(std::max(width(), 1), std::max(height(), 1), QImage::Format_RGB32);
+  QImage image(PictureWidth(), std::max(height(), 1), QImage::Format_RGB32);
   image.setDotsPerMeterX(RoundToPixel(logicalDpiX() / 0.0254L));
   image.setDotsPerMeterY(RoundToPixel(logicalDpiY() / 0.0254L));
   // The picture's background is the system's window colour, as documents
