@@ -5,6 +5,7 @@
 #include "cli/BenchResults.h"
 #include "cli/BenchRunner.h"
 #include "backends/BenchmarkBackends.h"
+#include "backends/ProgramAbout.h"
 #include "cli/BenchSetup.h"
 #include "cli/GraphOutput.h"
 #include "support/LogManager.h"
@@ -68,13 +69,25 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "tarvoque-bench: %s\n\n%s", parse.error.c_str(), BenchUsage);
     return 2;
   }
+  const char* const logName = "tarvoque-bench.log";
+  const KcProgramFiles files = GetProgramFiles();
   if (parse.options.help) {
     std::fputs(BenchUsage, stdout);
+    std::fputs(("\n" + ProgramFilesText(files, {"Credentials.xml"}, logName)).c_str(), stdout);
+    return 0;
+  }
+  if (parse.options.version) {
+    std::fputs(ProgramVersionText("tarvoque-bench").c_str(), stdout);
     return 0;
   }
   const HcBenchOptions& options = parse.options;
 
-  GetLogManager().Init("tarvoque-bench.log", true, 1048576, false, true);
+  // Without its folder the log is lost; the run goes on and says so.
+  std::string filesProblem;
+  if (!files.Prepare(filesProblem))
+    std::fprintf(stderr, "tarvoque-bench: %s\n", filesProblem.c_str());
+  GetLogManager().SetHeaderNotes(ProgramFilesNotes(files, logName));
+  GetLogManager().Init(files.LogFile(logName), true, 1048576, false, true);
   const std::string logPath = GetLogManager().GetFilePath();
   if (!backendsReady)
     KC_LOG("tarvoque-bench", KcLogLevel::Warning, FormatString("Backend set-up: %s", backendProblem.c_str()));

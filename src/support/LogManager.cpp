@@ -137,6 +137,19 @@ void KcLogManager::Init(const std::string& fileName, bool enabled, std::uint32_t
   if (const std::optional<std::string> version = GetProgramVersion())
     Log(logCategory, KcLogLevel::Info, GetProgramPath() + " version " + *version, __FILE__, function,
         __LINE__);
+  std::vector<std::string> notes;
+  {
+    KgSemaphoreReleaser<KcSemaphore> lock(this);
+    notes = headerNotes_;
+  }
+  for (const std::string& note : notes)
+    Log(logCategory, KcLogLevel::Info, note, __FILE__, function, __LINE__);
+}
+
+void KcLogManager::SetHeaderNotes(std::vector<std::string> notes)
+{
+  KgSemaphoreReleaser<KcSemaphore> lock(this);
+  headerNotes_ = std::move(notes);
 }
 
 std::string KcLogManager::GetFilePath() const

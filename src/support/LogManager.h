@@ -45,7 +45,7 @@ public:
   ~KcLogManager() override;
 
   // A file name without '/' is placed beside the program. The header is the
-  // opening records and the program's version record.
+  // opening records, the program's version record and the header notes.
   void Init(const std::string& fileName, bool enabled, std::uint32_t maximumSize, bool deleteExisting,
             bool writeHeader);
 
@@ -53,6 +53,10 @@ public:
   // a record that cannot be written is dropped. sourceFile and function may be null.
   void Log(const std::string& category, int level, const std::string& message, const char* sourceFile,
            const char* function, int line);
+
+  // Records the header of the next Init writes after the version record, one
+  // record each (the programs say there where their files are).
+  void SetHeaderNotes(std::vector<std::string> notes);
 
   // The observer must stay alive until RemoveObserver has returned; once it
   // has, the observer is not called again.
@@ -78,6 +82,7 @@ private:
   int messageWidth_ = 128;
   int categoryWidth_ = 16;
   int levelWidth_ = 10;
+  std::vector<std::string> headerNotes_;  // guarded by the semaphore
 
   // Held while observers are called, so that RemoveObserver waits for a call
   // in progress; recursive so that an observer may remove itself.
