@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,14 +27,23 @@ struct KcLogLevel {
 };
 
 // Told of every record after it reached the file, on the logging thread and
-// outside the log's lock. OnRecord must not block on anything the thread that
-// removes the observer may hold; records it logs itself reach the file but
-// are not passed to the observers again.
+// outside the log's lock: OnRecord once for each record (one line of the
+// message, cut as in the file), then OnMessage once with the whole message as
+// it was logged (uncut, line breaks kept), if any of its records was written.
+// Neither may block on anything the thread that removes the observer may
+// hold; records they log themselves reach the file but are not passed to the
+// observers again.
 class KiLogObserver {
 public:
   virtual ~KiLogObserver() = default;
-  virtual void OnRecord(const std::string& timeStamp, const std::string& category, int level,
-                        const std::string& message) = 0;
+  virtual void OnRecord(const std::string& /*timeStamp*/, const std::string& /*category*/, int /*level*/,
+                        const std::string& /*message*/)
+  {
+  }
+  virtual void OnMessage(const std::string& /*timeStamp*/, const std::string& /*category*/, int /*level*/,
+                         const std::string& /*message*/)
+  {
+  }
 };
 
 class KcLogManager : public KcSemaphore {
@@ -70,10 +80,12 @@ public:
   static const char* LevelWord(int level);
 
 private:
-  void WriteRecord(const std::string& category, int level, const std::string& messageLine,
-                   const std::string& recordText);
+  // The record's time stamp, or nothing when it was not written.
+  std::optional<std::string> WriteRecord(const std::string& category, int level, const std::string& messageLine,
+                                         const std::string& recordText);
+  // wholeMessage false: OnRecord with one line; true: OnMessage.
   void NotifyObservers(const std::string& timeStamp, const std::string& category, int level,
-                       const std::string& messageLine);
+                       const std::string& message, bool wholeMessage);
 
   bool deleteExisting_ = false;
   std::atomic<bool> enabled_{false};

@@ -172,6 +172,23 @@ TEST_F(LogManagerTest, HeaderAndFooterFrameTheRecords)
   }
 }
 
+TEST_F(LogManagerTest, HeaderNotesFollowTheVersionRecord)
+{
+  {
+    KcLogManager log;
+    log.SetHeaderNotes({"Settings folder: /s", "Log file: /l/x.log"});
+    log.Init(Path(), true, 1u << 20, true, true);
+    log.Init(Path(), true, 1u << 20, false, false);
+  }
+  const std::vector<LogRecord> records = ReadRecords(Path());
+  ASSERT_EQ(records.size(), 9u);
+  EXPECT_EQ(records[3].message, (GetProgramPath() + " version 1.0.0.1").substr(0, 127));
+  EXPECT_EQ(records[4].message, "Settings folder: /s");
+  EXPECT_EQ(records[5].message, "Log file: /l/x.log");
+  EXPECT_EQ(records[5].category, CategoryColumn("LOG-MANAGER"));
+  EXPECT_EQ(records[6].message, "---------------------------");
+}
+
 TEST_F(LogManagerTest, DisabledLogWritesNothing)
 {
   {
