@@ -17,12 +17,17 @@ TEST(LockFolderAdvice, OnlyTheRefusedLockFolderIsAdvised)
   EnvironmentOverride environment;
   environment.Set("FIREBIRD_LOCK", std::nullopt);
   const std::string advised = refused + ": " + LockFolderAdvice;
-  EXPECT_EQ(WithLockFolderAdvice(refused), advised);
-  EXPECT_EQ(WithLockFolderAdvice(refused + "\n"), advised);
+  EXPECT_EQ(WithLockFolderAdvice(refused, true), advised);
+  EXPECT_EQ(WithLockFolderAdvice(refused + "\n", true), advised);
   // Once only, however many layers the text passes.
-  EXPECT_EQ(WithLockFolderAdvice(advised), advised);
+  EXPECT_EQ(WithLockFolderAdvice(advised, true), advised);
   // Qt's driver puts the client's lines after a text of its own.
-  EXPECT_EQ(WithLockFolderAdvice("Error opening database " + refused), "Error opening database " + advised);
+  EXPECT_EQ(WithLockFolderAdvice("Error opening database " + refused, true), "Error opening database " + advised);
+  // Without the group, the advice says where it comes from.
+  const std::string withoutGroup = refused + ": " + platform::firebird::LockFolderAdviceWithoutGroup;
+  EXPECT_EQ(WithLockFolderAdvice(refused, false), withoutGroup);
+  EXPECT_EQ(WithLockFolderAdvice(withoutGroup, true), withoutGroup);
+  EXPECT_NE(withoutGroup.find("firebird3.0-server"), std::string::npos);
 
   for (const std::string& other : {
            std::string("I/O error during \"open\" operation for file \"/x/y.fdb\"\nError while trying to open "
@@ -31,13 +36,13 @@ TEST(LockFolderAdvice, OnlyTheRefusedLockFolderIsAdvised)
            std::string("operating system directive access failed\nPermission denied\n/var/lib/other/"),
            std::string(),
        })
-    EXPECT_EQ(WithLockFolderAdvice(other), other) << other;
+    EXPECT_EQ(WithLockFolderAdvice(other, true), other) << other;
 
   // A lock folder of its own is recognised instead.
   environment.Set("FIREBIRD_LOCK", "/run/fblock/");
   const std::string elsewhere = "operating system directive access failed\nPermission denied\n/run/fblock/";
-  EXPECT_EQ(WithLockFolderAdvice(elsewhere), elsewhere + ": " + LockFolderAdvice);
-  EXPECT_EQ(WithLockFolderAdvice(refused), refused);
+  EXPECT_EQ(WithLockFolderAdvice(elsewhere, true), elsewhere + ": " + LockFolderAdvice);
+  EXPECT_EQ(WithLockFolderAdvice(refused, true), refused);
 }
 
 }  // namespace
