@@ -37,7 +37,8 @@ bool AnswerInformationOption(int argc, char** argv, const KcProgramFiles& files)
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(ConsoleUsage, stdout);
       const std::string text =
-          "\n" + ProgramFilesText(files, {"DataSource.xml", "NativeConnection.xml", "Credentials.xml"}, LogName);
+          "\n" +
+          ProgramFilesText(files, {"DataSource.xml", "NativeConnection.xml", "Credentials.xml"}, LogName);
       std::fputs(text.c_str(), stdout);
       return true;
     }

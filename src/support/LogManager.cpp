@@ -200,8 +200,9 @@ void KcLogManager::Log(const std::string& category, int level, const std::string
   }
 }
 
-std::optional<std::string> KcLogManager::WriteRecord(const std::string& category, int level, const std::string& messageLine,
-                               const std::string& recordText)
+std::optional<std::string> KcLogManager::WriteRecord(const std::string& category, int level,
+                                                     const std::string& messageLine,
+                                                     const std::string& recordText)
 {
   if (!IsEnabled())
     return std::nullopt;

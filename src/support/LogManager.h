@@ -81,8 +81,8 @@ public:
 
 private:
   // The record's time stamp, or nothing when it was not written.
-  std::optional<std::string> WriteRecord(const std::string& category, int level, const std::string& messageLine,
-                                         const std::string& recordText);
+  std::optional<std::string> WriteRecord(const std::string& category, int level,
+                                         const std::string& messageLine, const std::string& recordText);
   // wholeMessage false: OnRecord with one line; true: OnMessage.
   void NotifyObservers(const std::string& timeStamp, const std::string& category, int level,
                        const std::string& message, bool wholeMessage);

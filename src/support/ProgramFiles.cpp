@@ -15,8 +15,7 @@ bool IsFolder(const std::string& path)
 
 std::string WithoutTrailingSlash(std::string path)
 {
-  while (path.size() > 1 && path.back() == '/')
-    path.pop_back();
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
 }
 

@@ -120,7 +120,8 @@ TEST_F(ProgramTest, VersionAndHelpAnswerWithoutADisplay)
     EXPECT_EQ(process.exitCode(), 0) << argument;
     const std::string output = process.readAllStandardOutput().toStdString();
     if (std::string(argument) == "--version") {
-      EXPECT_EQ(output.rfind("tarvoque 1.0.0.1\nFirebird client library libfbclient.so.2: ", 0), 0u) << output;
+      EXPECT_EQ(output.rfind("tarvoque 1.0.0.1\nFirebird client library libfbclient.so.2: ", 0), 0u)
+          << output;
     } else {
       EXPECT_EQ(output.rfind("usage: tarvoque [--help] [--version]", 0), 0u) << output;
       EXPECT_NE(output.find("  settings  " + folder_.File("Config") +

@@ -6,17 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <grp.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -231,8 +231,10 @@ TEST(BenchCli, VersionAndHelpSayWhatTheProgramIsAndWhereItsFilesAre)
   const Outcome help = RunBench(folder.Path(), "--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.output.rfind("usage: tarvoque-bench", 0), 0u) << help.output;
-  EXPECT_NE(help.output.find("  settings  " + config + " (Credentials.xml)\n"), std::string::npos) << help.output;
-  EXPECT_NE(help.output.find("  log       " + bin + "/tarvoque-bench.log\n"), std::string::npos) << help.output;
+  EXPECT_NE(help.output.find("  settings  " + config + " (Credentials.xml)\n"), std::string::npos)
+      << help.output;
+  EXPECT_NE(help.output.find("  log       " + bin + "/tarvoque-bench.log\n"), std::string::npos)
+      << help.output;
   // Neither asks for anything to be written.
   EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
@@ -265,21 +267,22 @@ TEST(BenchCli, AUserOutsideTheGroupFirebirdIsToldWhatToDo)
   // lie where nobody cannot read.
   const std::string program = folder.File("tarvoque-bench");
   std::filesystem::copy_file(TARVOQUE_BENCH_PROGRAM, program);
-  const std::string command = "cd '" + folder.Path() +
-                              "' && ASAN_OPTIONS=intercept_tls_get_addr=0:detect_leaks=0 runuser -u nobody -- '" +
-                              program + "' --database outsider.fdb --devices 1 --records 1 2>&1";
+  const std::string command =
+      "cd '" + folder.Path() +
+      "' && ASAN_OPTIONS=intercept_tls_get_addr=0:detect_leaks=0 runuser -u nobody -- '" + program +
+      "' --database outsider.fdb --devices 1 --records 1 2>&1";
   std::string output;
   std::FILE* pipe = ::popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   char buffer[4096];
   std::size_t read;
-  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    output.append(buffer, read);
+  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, read);
   const int status = ::pclose(pipe);
   ASSERT_TRUE(WIFEXITED(status)) << output;
   EXPECT_EQ(WEXITSTATUS(status), 1) << output;
   EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
-  EXPECT_NE(output.find("cannot create the database " + folder.File("outsider.fdb") + ": "), std::string::npos)
+  EXPECT_NE(output.find("cannot create the database " + folder.File("outsider.fdb") + ": "),
+            std::string::npos)
       << output;
   EXPECT_NE(output.find("Permission denied /tmp/firebird/: add the user to the group firebird (and log in "
                         "again), or use a server name (localhost:/path) (details in "),

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <sys/wait.h>
 
 namespace {
 
@@ -26,16 +26,15 @@ Outcome RunIn(const std::string& folder, const std::string& environment, const s
   for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS"})
     if (const char* value = std::getenv(name))
       sanitizers += std::string(" ") + name + "='" + value + "'";
-  const std::string line = "cd '" + folder + "' && env -i PATH=/usr/bin:/bin LANG=C.UTF-8" + sanitizers + " " +
-                           environment + " " + command + " 2>&1";
+  const std::string line = "cd '" + folder + "' && env -i PATH=/usr/bin:/bin LANG=C.UTF-8" + sanitizers +
+                           " " + environment + " " + command + " 2>&1";
   Outcome outcome;
   std::FILE* pipe = ::popen(line.c_str(), "r");
   if (pipe == nullptr)
     return outcome;
   char buffer[4096];
   std::size_t read;
-  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    outcome.output.append(buffer, read);
+  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, read);
   const int status = ::pclose(pipe);
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return outcome;
@@ -67,7 +66,10 @@ protected:
     std::filesystem::create_directories(work_);
     bench_ = "'" + prefix_.Program("tarvoque-bench") + "'";
   }
-  void TearDown() override { EXPECT_EQ(prefix_.Files(), installedFiles_) << "nothing is written under the prefix"; }
+  void TearDown() override
+  {
+    EXPECT_EQ(prefix_.Files(), installedFiles_) << "nothing is written under the prefix";
+  }
 
   InstalledPrefix prefix_;
   std::vector<std::string> installedFiles_;
@@ -104,8 +106,9 @@ TEST_F(InstalledBench, TheXdgVariablesMoveTheFoldersAndInvalidOnesAreIgnored)
 {
   const std::string config = prefix_.Scratch("config");
   const std::string state = prefix_.Scratch("state");
-  const Outcome moved = RunIn(work_, "HOME='" + home_ + "' XDG_CONFIG_HOME='" + config + "' XDG_STATE_HOME='" + state + "'",
-                            bench_ + " --devices 1 --records 1 --no-read");
+  const Outcome moved =
+      RunIn(work_, "HOME='" + home_ + "' XDG_CONFIG_HOME='" + config + "' XDG_STATE_HOME='" + state + "'",
+            bench_ + " --devices 1 --records 1 --no-read");
   ASSERT_EQ(moved.status, 0) << moved.output;
   EXPECT_EQ(Mode(config + "/tarvoque"), 0700u);
   EXPECT_TRUE(std::filesystem::exists(state + "/tarvoque/tarvoque-bench.log"));
@@ -113,7 +116,7 @@ TEST_F(InstalledBench, TheXdgVariablesMoveTheFoldersAndInvalidOnesAreIgnored)
 
   // Relative and empty values are not valid and give the defaults.
   const Outcome ignored = RunIn(work_, "HOME='" + home_ + "' XDG_CONFIG_HOME= XDG_STATE_HOME=state",
-                              bench_ + " --devices 1 --records 1 --no-read");
+                                bench_ + " --devices 1 --records 1 --no-read");
   ASSERT_EQ(ignored.status, 0) << ignored.output;
   EXPECT_TRUE(std::filesystem::exists(home_ + "/.local/state/tarvoque/tarvoque-bench.log"));
   EXPECT_TRUE(std::filesystem::is_directory(home_ + "/.config/tarvoque"));
@@ -127,7 +130,8 @@ TEST_F(InstalledBench, AHomeThatCannotHoldTheFoldersCostsTheLogNotTheRun)
   std::ofstream(home) << "not a folder";
   const Outcome run = RunIn(work_, "HOME='" + home + "'", bench_ + " --devices 5 --records 50");
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("tarvoque-bench: cannot create the folder " + home), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("tarvoque-bench: cannot create the folder " + home), std::string::npos)
+      << run.output;
   EXPECT_TRUE(std::filesystem::exists(work_ + "/tarvoque-bench.fdb"));
 }
 

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <fstream>
+#include <optional>
 
 namespace {
 
@@ -54,7 +54,9 @@ TEST(UserFolders, TheBaseFoldersFollowTheEnvironment)
     environment.Set("HOME", c.home);
     environment.Set("XDG_CONFIG_HOME", c.configHome);
     environment.Set("XDG_STATE_HOME", c.stateHome);
-    const auto expand = [&](const std::string& path) { return path[0] == '~' ? home + path.substr(1) : path; };
+    const auto expand = [&](const std::string& path) {
+      return path[0] == '~' ? home + path.substr(1) : path;
+    };
     EXPECT_EQ(platform::GetUserConfigHome(), expand(c.config));
     EXPECT_EQ(platform::GetUserStateHome(), expand(c.state));
   }

@@ -1,7 +1,7 @@
 #include "platform/firebird/StatusText.h"
 
-#include <cstdlib>
 #include <grp.h>
+#include <cstdlib>
 
 namespace platform::firebird {
 
@@ -20,8 +20,7 @@ std::string WithLockFolderAdvice(const std::string& text, bool groupExists)
 {
   const char* configured = std::getenv("FIREBIRD_LOCK");
   std::string lockFolder = configured != nullptr && *configured != '\0' ? configured : "/tmp/firebird";
-  while (lockFolder.size() > 1 && lockFolder.back() == '/')
-    lockFolder.pop_back();
+  while (lockFolder.size() > 1 && lockFolder.back() == '/') lockFolder.pop_back();
   const bool lockFolderRefused = text.find("operating system directive access failed") != std::string::npos &&
                                  text.find("Permission denied") != std::string::npos &&
                                  text.find(lockFolder) != std::string::npos;

@@ -22,7 +22,8 @@ TEST(LockFolderAdvice, OnlyTheRefusedLockFolderIsAdvised)
   // Once only, however many layers the text passes.
   EXPECT_EQ(WithLockFolderAdvice(advised, true), advised);
   // Qt's driver puts the client's lines after a text of its own.
-  EXPECT_EQ(WithLockFolderAdvice("Error opening database " + refused, true), "Error opening database " + advised);
+  EXPECT_EQ(WithLockFolderAdvice("Error opening database " + refused, true),
+            "Error opening database " + advised);
   // Without the group, the advice says where it comes from.
   const std::string withoutGroup = refused + ": " + platform::firebird::LockFolderAdviceWithoutGroup;
   EXPECT_EQ(WithLockFolderAdvice(refused, false), withoutGroup);
@@ -30,8 +31,9 @@ TEST(LockFolderAdvice, OnlyTheRefusedLockFolderIsAdvised)
   EXPECT_NE(withoutGroup.find("firebird3.0-server"), std::string::npos);
 
   for (const std::string& other : {
-           std::string("I/O error during \"open\" operation for file \"/x/y.fdb\"\nError while trying to open "
-                       "file\nPermission denied"),
+           std::string(
+               "I/O error during \"open\" operation for file \"/x/y.fdb\"\nError while trying to open "
+               "file\nPermission denied"),
            std::string("operating system directive access failed\nNo such file or directory\n/tmp/firebird/"),
            std::string("operating system directive access failed\nPermission denied\n/var/lib/other/"),
            std::string(),
