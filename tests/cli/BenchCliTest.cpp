@@ -1,5 +1,6 @@
 // tarvoque-bench end to end: the built program run in a fresh folder.
 #include "BenchmarkDatabaseFixture.h"
+#include "CommandOutcome.h"
 #include "TempFolder.h"
 #include "cli/BenchOptions.h"
 #include "engine/CommaText.h"
@@ -20,26 +21,12 @@
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string output;  // standard output and standard error
-};
+using Outcome = CommandOutcome;
 
 Outcome RunBench(const std::string& folder, const std::string& arguments, const std::string& environment = "")
 {
-  const std::string command =
-      "cd '" + folder + "' && " + environment + " '" TARVOQUE_BENCH_PROGRAM "' " + arguments + " 2>&1";
-  Outcome outcome;
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr)
-    return outcome;
-  char buffer[4096];
-  std::size_t read;
-  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    outcome.output.append(buffer, read);
-  const int status = ::pclose(pipe);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
+  return RunCommand("cd '" + folder + "' && " + environment + " '" TARVOQUE_BENCH_PROGRAM "' " + arguments +
+                    " 2>&1");
 }
 
 std::string ReadFile(const std::string& path)
@@ -267,19 +254,11 @@ TEST(BenchCli, AUserOutsideTheGroupFirebirdIsToldWhatToDo)
   // lie where nobody cannot read.
   const std::string program = folder.File("tarvoque-bench");
   std::filesystem::copy_file(TARVOQUE_BENCH_PROGRAM, program);
-  const std::string command =
-      "cd '" + folder.Path() +
-      "' && ASAN_OPTIONS=intercept_tls_get_addr=0:detect_leaks=0 runuser -u nobody -- '" + program +
-      "' --database outsider.fdb --devices 1 --records 1 2>&1";
-  std::string output;
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  char buffer[4096];
-  std::size_t read;
-  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, read);
-  const int status = ::pclose(pipe);
-  ASSERT_TRUE(WIFEXITED(status)) << output;
-  EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+  const Outcome outsider = RunCommand(
+      "cd '" + folder.Path() + "' && ASAN_OPTIONS=intercept_tls_get_addr=0:detect_leaks=0 " +
+      "runuser -u nobody -- '" + program + "' --database outsider.fdb --devices 1 --records 1 2>&1");
+  const std::string& output = outsider.output;
+  EXPECT_EQ(outsider.status, 1) << output;
   EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
   EXPECT_NE(output.find("cannot create the database " + folder.File("outsider.fdb") + ": "),
             std::string::npos)

@@ -1,43 +1,28 @@
 // tarvoque-bench installed into a prefix of its own and run by a user with a
 // home folder of the test's: the run works, its files land in that home's
 // XDG folders, and nothing is written under the prefix.
+#include "CommandOutcome.h"
 #include "InstalledPrefix.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string output;  // standard output and standard error
-};
-
 // Runs the command in folder with only the given environment beside PATH
 // (and the sanitizers' settings of the test, which a sanitizer build needs).
-Outcome RunIn(const std::string& folder, const std::string& environment, const std::string& command)
+CommandOutcome RunIn(const std::string& folder, const std::string& environment, const std::string& command)
 {
   std::string sanitizers;
   for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS"})
     if (const char* value = std::getenv(name))
       sanitizers += std::string(" ") + name + "='" + value + "'";
-  const std::string line = "cd '" + folder + "' && env -i PATH=/usr/bin:/bin LANG=C.UTF-8" + sanitizers +
-                           " " + environment + " " + command + " 2>&1";
-  Outcome outcome;
-  std::FILE* pipe = ::popen(line.c_str(), "r");
-  if (pipe == nullptr)
-    return outcome;
-  char buffer[4096];
-  std::size_t read;
-  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, read);
-  const int status = ::pclose(pipe);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
+  return RunCommand("cd '" + folder + "' && env -i PATH=/usr/bin:/bin LANG=C.UTF-8" + sanitizers + " " +
+                    environment + " " + command + " 2>&1");
 }
 
 std::string Content(const std::string& path)
@@ -78,7 +63,7 @@ protected:
 
 TEST_F(InstalledBench, TheRunKeepsItsFilesInTheUsersFolders)
 {
-  const Outcome run = RunIn(work_, "HOME='" + home_ + "'", bench_ + " --devices 20 --records 200");
+  const CommandOutcome run = RunIn(work_, "HOME='" + home_ + "'", bench_ + " --devices 20 --records 200");
   ASSERT_EQ(run.status, 0) << run.output;
   // The database stays in the current folder.
   EXPECT_TRUE(std::filesystem::exists(work_ + "/tarvoque-bench.fdb"));
@@ -92,7 +77,7 @@ TEST_F(InstalledBench, TheRunKeepsItsFilesInTheUsersFolders)
   EXPECT_NE(log.find("Log file: " + home_ + "/.local/state/tarvoque/tarvoque-bench.log "), std::string::npos);
   EXPECT_NE(log.find("The LogManager stopped."), std::string::npos);
 
-  const Outcome help = RunIn(work_, "HOME='" + home_ + "'", bench_ + " --help");
+  const CommandOutcome help = RunIn(work_, "HOME='" + home_ + "'", bench_ + " --help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.output.find("Files (installed program):\n  settings  " + home_ + "/.config/tarvoque/ "),
             std::string::npos)
@@ -106,7 +91,7 @@ TEST_F(InstalledBench, TheXdgVariablesMoveTheFoldersAndInvalidOnesAreIgnored)
 {
   const std::string config = prefix_.Scratch("config");
   const std::string state = prefix_.Scratch("state");
-  const Outcome moved =
+  const CommandOutcome moved =
       RunIn(work_, "HOME='" + home_ + "' XDG_CONFIG_HOME='" + config + "' XDG_STATE_HOME='" + state + "'",
             bench_ + " --devices 1 --records 1 --no-read");
   ASSERT_EQ(moved.status, 0) << moved.output;
@@ -115,8 +100,8 @@ TEST_F(InstalledBench, TheXdgVariablesMoveTheFoldersAndInvalidOnesAreIgnored)
   EXPECT_FALSE(std::filesystem::exists(home_ + "/.local"));
 
   // Relative and empty values are not valid and give the defaults.
-  const Outcome ignored = RunIn(work_, "HOME='" + home_ + "' XDG_CONFIG_HOME= XDG_STATE_HOME=state",
-                                bench_ + " --devices 1 --records 1 --no-read");
+  const CommandOutcome ignored = RunIn(work_, "HOME='" + home_ + "' XDG_CONFIG_HOME= XDG_STATE_HOME=state",
+                                       bench_ + " --devices 1 --records 1 --no-read");
   ASSERT_EQ(ignored.status, 0) << ignored.output;
   EXPECT_TRUE(std::filesystem::exists(home_ + "/.local/state/tarvoque/tarvoque-bench.log"));
   EXPECT_TRUE(std::filesystem::is_directory(home_ + "/.config/tarvoque"));
@@ -128,7 +113,7 @@ TEST_F(InstalledBench, AHomeThatCannotHoldTheFoldersCostsTheLogNotTheRun)
   // Not even root makes a folder below a plain file.
   const std::string home = prefix_.Scratch("home-file");
   std::ofstream(home) << "not a folder";
-  const Outcome run = RunIn(work_, "HOME='" + home + "'", bench_ + " --devices 5 --records 50");
+  const CommandOutcome run = RunIn(work_, "HOME='" + home + "'", bench_ + " --devices 5 --records 50");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("tarvoque-bench: cannot create the folder " + home), std::string::npos)
       << run.output;
