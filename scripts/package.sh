@@ -50,6 +50,18 @@ for dependency in libfbclient2 firebird3.0-server-core libqt6sql6-ibase libqt6wi
     { echo "package: $package does not depend on $dependency" >&2; exit 1; }
 done
 
+# cmake --install lays out the same files in any prefix.
+prefix="$(mktemp -d /tmp/tarvoque-package-XXXXXX)"
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix/usr" >/dev/null
+installed="$(cd "$prefix" && find . -mindepth 1 \( -type d -printf '%p/\n' -o -printf '%p\n' \) | sort)"
+packaged="$(grep -v '^\./$' <<<"$contents" | sort)"
+if [ "$installed" != "$packaged" ]; then
+  echo "package: cmake --install and the package differ:" >&2
+  diff <(echo "$packaged") <(echo "$installed") >&2 || true
+  exit 1
+fi
+
 desktop-file-validate packaging/org.tarvoque.Tarvoque.desktop
 appstreamcli validate --no-net --explain packaging/org.tarvoque.Tarvoque.metainfo.xml >/dev/null
 lintian --fail-on error --display-info "$package"

@@ -210,6 +210,13 @@ TEST(BenchCli, VersionAndHelpSayWhatTheProgramIsAndWhereItsFilesAre)
   EXPECT_EQ(version.output.rfind("tarvoque-bench 1.0.0.1\nFirebird client library libfbclient.so.2: ", 0), 0u)
       << version.output;
   EXPECT_NE(version.output.find("Firebird 3"), std::string::npos) << version.output;
+  // Without the client library the version is told all the same.
+  const Outcome withoutClient =
+      RunBench(folder.Path(), "--version", "TARVOQUE_FBCLIENT=/nonexistent/libfbclient.so");
+  EXPECT_EQ(withoutClient.status, 0);
+  EXPECT_EQ(withoutClient.output.rfind("tarvoque-bench 1.0.0.1\nFirebird client library: not loaded (", 0),
+            0u)
+      << withoutClient.output;
 
   // A build tree: settings in ../Config, the log beside the program.
   const std::string program = TARVOQUE_BENCH_PROGRAM;
