@@ -89,13 +89,16 @@ int main(int argc, char** argv)
   GetLogManager().SetHeaderNotes(ProgramFilesNotes(files, logName));
   GetLogManager().Init(files.LogFile(logName), true, 1048576, false, true);
   const std::string logPath = GetLogManager().GetFilePath();
+  // Where the failure lines send the reader: the log, if it could be written.
+  const std::string details = ::access(logPath.c_str(), W_OK) == 0 ? "details in " + logPath
+                                                                   : "no log could be written to " + logPath;
   if (!backendsReady)
     KC_LOG("tarvoque-bench", KcLogLevel::Warning, FormatString("Backend set-up: %s", backendProblem.c_str()));
 
   std::string error;
   std::vector<HcBenchTarget> targets;
   if (!PrepareTargets(options, targets, error)) {
-    std::fprintf(stderr, "tarvoque-bench: %s (details in %s)\n", OneLine(error).c_str(), logPath.c_str());
+    std::fprintf(stderr, "tarvoque-bench: %s (%s)\n", OneLine(error).c_str(), details.c_str());
     return 1;
   }
 
@@ -111,8 +114,7 @@ int main(int argc, char** argv)
     if (runner.Stopped())
       break;
     if (!runner.RunPath(target)) {
-      std::fprintf(stderr, "tarvoque-bench: %s (details in %s)\n", OneLine(runner.Error()).c_str(),
-                   logPath.c_str());
+      std::fprintf(stderr, "tarvoque-bench: %s (%s)\n", OneLine(runner.Error()).c_str(), details.c_str());
       failed = true;
       break;
     }

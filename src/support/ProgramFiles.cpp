@@ -19,6 +19,13 @@ std::string WithoutTrailingSlash(std::string path)
   return path;
 }
 
+// name in folder, with one '/' between them even when folder is "/".
+std::string Below(const std::string& folder, const char* name)
+{
+  const std::string base = WithoutTrailingSlash(folder);
+  return (base == "/" ? base : base + '/') + name;
+}
+
 }  // namespace
 
 KcProgramFiles KcProgramFiles::ForProgramFolder(const std::string& programFolder)
@@ -33,8 +40,8 @@ KcProgramFiles KcProgramFiles::ForProgramFolder(const std::string& programFolder
     files.Installed = IsFolder(prefix + "/share/" + ProgramFilesName);
   }
   if (files.Installed) {
-    files.SettingsFolder = WithoutTrailingSlash(platform::GetUserConfigHome()) + '/' + ProgramFilesName;
-    files.LogFolder = WithoutTrailingSlash(platform::GetUserStateHome()) + '/' + ProgramFilesName;
+    files.SettingsFolder = Below(platform::GetUserConfigHome(), ProgramFilesName);
+    files.LogFolder = Below(platform::GetUserStateHome(), ProgramFilesName);
   } else {
     files.SettingsFolder = FoldParentSteps(folder + "/../Config");
     files.LogFolder = folder;

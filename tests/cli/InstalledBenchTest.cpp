@@ -118,6 +118,13 @@ TEST_F(InstalledBench, AHomeThatCannotHoldTheFoldersCostsTheLogNotTheRun)
   EXPECT_NE(run.output.find("tarvoque-bench: cannot create the folder " + home), std::string::npos)
       << run.output;
   EXPECT_TRUE(std::filesystem::exists(work_ + "/tarvoque-bench.fdb"));
+  // A failure does not send the reader to a log that is not there.
+  const CommandOutcome failed = RunIn(work_, "HOME='" + home + "'", bench_ + " --database missing/x.fdb");
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.output.find("(no log could be written to " + home +
+                               "/.local/state/tarvoque/tarvoque-bench.log)"),
+            std::string::npos)
+      << failed.output;
 }
 
 }  // namespace

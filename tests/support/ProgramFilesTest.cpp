@@ -66,6 +66,11 @@ TEST_F(ProgramFilesTest, AnInstalledProgramUsesTheUsersFoldersAndWritesNothingUn
   const KcProgramFiles moved = KcProgramFiles::ForProgramFolder(folder_.File("prefix/bin/"));
   EXPECT_EQ(moved.SettingsFolder, folder_.File("config/tarvoque"));
   EXPECT_EQ(moved.LogFolder, folder_.File("state/tarvoque"));
+  environment_.Set("XDG_CONFIG_HOME", "/");
+  environment_.Set("XDG_STATE_HOME", "//");
+  const KcProgramFiles root = KcProgramFiles::ForProgramFolder(folder_.File("prefix/bin"));
+  EXPECT_EQ(root.SettingsFolder, "/tarvoque");
+  EXPECT_EQ(root.LogFolder, "/tarvoque");
 }
 
 TEST_F(ProgramFilesTest, UnwritableFoldersAreReportedByName)
