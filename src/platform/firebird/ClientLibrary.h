@@ -69,7 +69,7 @@ public:
   const std::string& FileName() const { return fileName_; }
   // Only meaningful while IsLoaded().
   const ClientApi& Api() const { return api_; }
-  // The library's own version text ("LI-V3.0.11.33703 Firebird 3.0"); empty
+  // The library's own version text ("LI-V6.3.11.33637 Firebird 3.0"); empty
   // when it is not loaded.
   std::string Version() const;
 
