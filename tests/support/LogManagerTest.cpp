@@ -346,8 +346,14 @@ public:
     std::lock_guard lock(mutex);
     records.push_back({timeStamp, category, std::to_string(level), message});
   }
+  void OnMessage(const std::string& timeStamp, const std::string&, int, const std::string& message) override
+  {
+    std::lock_guard lock(mutex);
+    messages.push_back({timeStamp, message});
+  }
   std::mutex mutex;
   std::vector<std::vector<std::string>> records;
+  std::vector<std::vector<std::string>> messages;
 };
 
 TEST_F(LogManagerTest, ObserversSeeEachWrittenRecord)
@@ -369,6 +375,21 @@ TEST_F(LogManagerTest, ObserversSeeEachWrittenRecord)
   EXPECT_EQ(observer.records[0][2], "4");
   EXPECT_EQ(observer.records[0][3], "line one");
   EXPECT_EQ(observer.records[1][3], "line two");
+  // Then the message once, whole, with the stamp of its last record.
+  ASSERT_EQ(observer.messages.size(), 1u);
+  EXPECT_EQ(observer.messages[0][0], written[1].stamp);
+  EXPECT_EQ(observer.messages[0][1], "line one\nline two");
+
+  // A message longer than a record holds is cut in the file, not for OnMessage.
+  log.AddObserver(&observer);
+  const std::string longMessage = std::string(150, 'a') + "\n" + std::string(60, 'b');
+  log.Log("LONG", 3, longMessage, "o.cpp", "O", 4);
+  log.Log("EMPTY", 3, "\n", "o.cpp", "O", 5);
+  log.RemoveObserver(&observer);
+  ASSERT_EQ(observer.records.size(), 3u);
+  EXPECT_EQ(observer.records[2][3], std::string(127, 'a'));
+  ASSERT_EQ(observer.messages.size(), 2u) << "a message that writes no record is not told";
+  EXPECT_EQ(observer.messages[1][1], longMessage);
 }
 
 // Once RemoveObserver has returned, the observer is never called again, even
