@@ -1,6 +1,7 @@
-// TElidedLabel: a one-line panel that shows as much of its text as fits,
-// elided at one end, with the whole text in its tooltip. The status bar and
-// the data-source panel use it. UI thread only.
+// TElidedLabel: a panel that shows as much of its text as fits in its
+// lines (one unless told), wrapped at word boundaries and elided at one end
+// of the last, with the whole text in its tooltip. The status bar and the
+// data-source panel use it. UI thread only.
 #pragma once
 
 #include <QLabel>
@@ -16,6 +17,7 @@ public:
   // tooltip carries it whole, or caption-like texts none when toolTip is false.
   void SetFullText(const QString& text, bool toolTip = true);
   const QString& FullText() const { return fullText_; }
+  void SetMaximumLines(int lines);
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -25,4 +27,5 @@ private:
 
   QString fullText_;
   Qt::TextElideMode mode_;
+  int lines_ = 1;
 };

@@ -342,8 +342,16 @@ void TForm1::BuildWindow()
 
   StatusPanel = new TElidedLabel(QString::fromLatin1(IdleStatusText), Qt::ElideRight, this);
   StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
-  StatusPanel->setFont(ConsoleFont(false));
+  // A failure of the client is long, and what to do about it stands at its
+  // end: the panel holds three lines of a smaller face and wraps; what goes
+  // beyond them is elided, and the tooltip has it all.
+  QFont statusFont = ConsoleFont(false);
+  statusFont.setPixelSize(12);
+  StatusPanel->setFont(statusFont);
   StatusPanel->setMinimumWidth(1);
+  StatusPanel->SetMaximumLines(3);
+  StatusPanel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  StatusPanel->setFixedHeight(QFontMetrics(statusFont).lineSpacing() * 3 + 4);
   statusBar()->addWidget(StatusPanel, 1);
   statusBar()->setSizeGripEnabled(false);
 
@@ -384,8 +392,10 @@ void TForm1::OnMessage(const std::string& timeStamp, const std::string& /*catego
   // Counted here, before the logging thread posts the answer of its
   // command, so the answer sees the warning.
   warnings_.fetch_add(1);
-  const QString text = QString::fromStdString(timeStamp).trimmed() + QStringLiteral("  ") +
-                       QString::fromStdString(message).trimmed();
+  // The whole message on one line: a client failure comes in several lines,
+  // and what to do about it stands on the last.
+  const QString oneLine = QString::fromStdString(message).simplified();
+  const QString text = QString::fromStdString(timeStamp).trimmed() + QStringLiteral("  ") + oneLine;
   QCoreApplication::postEvent(this, new TLogEvent(text));
 }
 

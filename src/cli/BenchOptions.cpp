@@ -11,6 +11,7 @@ const char* const BenchUsage =
     "                      [--user NAME] [--devices N] [--records N] [--commit N]\n"
     "                      [--no-read] [--keep-tables] [--progress SECONDS] [--interval MS]\n"
     "                      [--csv FILE] [--json FILE] [--graph FILE]\n"
+    "       tarvoque-bench --help | --version\n"
     "\n"
     "  --path         access paths to measure, one after the other (default native)\n"
     "  --database     database file (embedded engine) or host:/path (server);\n"
@@ -26,7 +27,9 @@ const char* const BenchUsage =
     "  --progress     seconds between progress lines when not on a terminal (default 5)\n"
     "  --interval     milliseconds between samples, 10 to 60000 (default 500, as the desktop)\n"
     "  --csv, --json  write the summary and the samples of every run\n"
-    "  --graph        write the performance graph (SVG, PNG or PDF by extension)\n";
+    "  --graph        write the performance graph (SVG, PNG or PDF by extension)\n"
+    "  --help         show this text and where the program keeps its files\n"
+    "  --version      show the versions of the program and of the Firebird client library\n";
 
 namespace {
 
@@ -107,6 +110,8 @@ HcBenchParse ParseBenchOptions(const std::vector<std::string>& arguments)
     std::int64_t n = 0;
     if (argument == "--help" || argument == "-h") {
       options.help = true;
+    } else if (argument == "--version") {
+      options.version = true;
     } else if (argument == "--path") {
       if (!value(text) || !ParsePaths(text, options.paths, result.error))
         return result;

@@ -328,8 +328,10 @@ TEST_F(TForm1Test, TheStatusPanelShowsAWholeWarningWhileItMatters)
   ASSERT_TRUE(WaitUntil([&form] { return form.StatusText().contains("Failed to establish a connection."); }));
   EXPECT_TRUE(form.StatusText().contains("Unable to complete network request"));
   EXPECT_TRUE(form.StatusPanel->toolTip().contains("Failed to establish a connection."));
-  EXPECT_LT(form.StatusPanel->fontMetrics().horizontalAdvance(form.StatusPanel->text()),
-            form.StatusPanel->width());
+  const QStringList shown = form.StatusPanel->text().split(QLatin1Char('\n'));
+  EXPECT_LE(shown.size(), 3);
+  for (const QString& line : shown)
+    EXPECT_LT(form.StatusPanel->fontMetrics().horizontalAdvance(line), form.StatusPanel->width());
 
   // A database that cannot be created: its failure is the data source's.
   prompts_.file = folder_.File("no/such/folder/x.fdb");
@@ -357,6 +359,24 @@ TEST_F(TForm1Test, TheStatusPanelShowsTheNewestWarningFromAnyThread)
   KC_LOG("Worker", KcLogLevel::Warning, "slow commit");
   EXPECT_TRUE(WaitUntil([&form] { return form.StatusText().contains("slow commit"); }));
   EXPECT_FALSE(form.StatusText().contains("chatter"));
+
+  // A client failure of several lines, longer than a log record holds, is
+  // shown whole on one line: what to do about it comes last.
+  const std::string failure =
+      "Cannot create the database /tmp/a/rather/long/folder/name/bench.fdb: operating system directive "
+      "access failed\nPermission denied\n/tmp/firebird/: add the user to the group firebird (and log in "
+      "again), or use a server name (localhost:/path)";
+  KC_LOG("CONFIG", KcLogLevel::Error, failure);
+  EXPECT_TRUE(WaitUntil([&form] { return form.StatusText().endsWith("(localhost:/path)"); }))
+      << form.StatusText().toStdString();
+  EXPECT_TRUE(
+      form.StatusText().contains("directive access failed Permission denied /tmp/firebird/: add the user"))
+      << form.StatusText().toStdString();
+  if (const char* picture = std::getenv("TARVOQUE_STATUS_PICTURE")) {
+    form.show();
+    QCoreApplication::processEvents();
+    form.grab().save(picture);
+  }
 }
 
 TEST_F(TForm1Test, TerminationSignalsCloseTheWindow)

@@ -172,6 +172,23 @@ TEST_F(LogManagerTest, HeaderAndFooterFrameTheRecords)
   }
 }
 
+TEST_F(LogManagerTest, HeaderNotesFollowTheVersionRecord)
+{
+  {
+    KcLogManager log;
+    log.SetHeaderNotes({"Settings folder: /s", "Log file: /l/x.log"});
+    log.Init(Path(), true, 1u << 20, true, true);
+    log.Init(Path(), true, 1u << 20, false, false);
+  }
+  const std::vector<LogRecord> records = ReadRecords(Path());
+  ASSERT_EQ(records.size(), 9u);
+  EXPECT_EQ(records[3].message, (GetProgramPath() + " version 1.0.0.1").substr(0, 127));
+  EXPECT_EQ(records[4].message, "Settings folder: /s");
+  EXPECT_EQ(records[5].message, "Log file: /l/x.log");
+  EXPECT_EQ(records[5].category, CategoryColumn("LOG-MANAGER"));
+  EXPECT_EQ(records[6].message, "---------------------------");
+}
+
 TEST_F(LogManagerTest, DisabledLogWritesNothing)
 {
   {
@@ -347,25 +364,32 @@ TEST_F(LogManagerTest, ObserversSeeEachWrittenRecord)
   log.Log("BEFORE", 3, "not written, not seen", "o.cpp", "O", 1);
   log.Init(Path(), true, 1u << 20, true, false);
   log.Log("A-VERY-LONG-CATEGORY", 4, "line one\nline two", "o.cpp", "O", 2);
-  const std::string longMessage =
-      "Unable to complete network request to host \"localhost\".\n" + std::string(150, 'x');
-  log.Log("NET", 4, longMessage, "o.cpp", "O", 3);
   log.RemoveObserver(&observer);
   log.Log("AFTER", 3, "not seen", "o.cpp", "O", 3);
 
   const std::vector<LogRecord> written = ReadRecords(Path());
-  ASSERT_EQ(written.size(), 5u);
-  ASSERT_EQ(observer.records.size(), 4u);
-  // Whole messages once each, as given, with the last record's time stamp.
-  ASSERT_EQ(observer.messages.size(), 2u);
-  EXPECT_EQ(observer.messages[0][1], "line one\nline two");
-  EXPECT_EQ(observer.messages[1][1], longMessage);
-  EXPECT_EQ(observer.messages[1][0], written[3].stamp);
+  ASSERT_EQ(written.size(), 3u);
+  ASSERT_EQ(observer.records.size(), 2u);
   EXPECT_EQ(observer.records[0][0], written[0].stamp);
   EXPECT_EQ(observer.records[0][1], "A-VERY-LONG-CAT");
   EXPECT_EQ(observer.records[0][2], "4");
   EXPECT_EQ(observer.records[0][3], "line one");
   EXPECT_EQ(observer.records[1][3], "line two");
+  // Then the message once, whole, with the stamp of its last record.
+  ASSERT_EQ(observer.messages.size(), 1u);
+  EXPECT_EQ(observer.messages[0][0], written[1].stamp);
+  EXPECT_EQ(observer.messages[0][1], "line one\nline two");
+
+  // A message longer than a record holds is cut in the file, not for OnMessage.
+  log.AddObserver(&observer);
+  const std::string longMessage = std::string(150, 'a') + "\n" + std::string(60, 'b');
+  log.Log("LONG", 3, longMessage, "o.cpp", "O", 4);
+  log.Log("EMPTY", 3, "\n", "o.cpp", "O", 5);
+  log.RemoveObserver(&observer);
+  ASSERT_EQ(observer.records.size(), 3u);
+  EXPECT_EQ(observer.records[2][3], std::string(127, 'a'));
+  ASSERT_EQ(observer.messages.size(), 2u) << "a message that writes no record is not told";
+  EXPECT_EQ(observer.messages[1][1], longMessage);
 }
 
 // Once RemoveObserver has returned, the observer is never called again, even
