@@ -66,6 +66,14 @@ bool IsShortRun(const HcBenchRun& run, std::uint32_t intervalMs)
   return run.samples.size() < 2 || run.processingMs < 2 * intervalMs;
 }
 
+// A short run's one point: all its records at its average rate, which
+// covers the whole run where its last sample covers only a part.
+HcBenchSample ShortRunPoint(const HcBenchRun& run)
+{
+  const HcBenchSample last = run.samples.empty() ? HcBenchSample{} : run.samples.back();
+  return {run.processingMs, run.records, run.averageRate != 0 ? run.averageRate : last.rate};
+}
+
 struct HcPanel {
   std::string title;
   std::vector<const HcBenchRun*> runs;
@@ -104,11 +112,11 @@ std::string Caption(const std::vector<HcBenchRun>& runs, std::uint32_t intervalM
 }
 
 // Replays the panel's runs as the desktop's statistics update feeds the open
-// graph (a curve when a run starts, then for every sample the rate range,
-// the point and the path's style), then gives each run its line and the
-// panel its ranges: records from 0 to the largest run of the picture, rates
-// from 0 to a quarter above the panel's largest.
-void FillPanel(TPlot& plot, const HcPanel& panel, std::int32_t largestRecords,
+// graph (a curve when a run starts, then for every sample, or a short run's
+// one point, the rate range, the point and the path's style), then gives
+// each run its line and the panel its ranges: records from 0 to the largest
+// run of the picture, rates from 0 to a quarter above the panel's largest.
+void FillPanel(TPlot& plot, const HcPanel& panel, std::int32_t largestRecords, std::uint32_t intervalMs,
                std::vector<HcStyledRun>& styled)
 {
   HcGraphRanges ranges;
@@ -120,7 +128,9 @@ void FillPanel(TPlot& plot, const HcPanel& panel, std::int32_t largestRecords,
     const std::int32_t path = PathNumber(run->path);
     graph.StartCurve(run->records);
     graph.ApplyCurveStyle(path);
-    for (const HcBenchSample& sample : run->samples) {
+    const std::vector<HcBenchSample> points =
+        IsShortRun(*run, intervalMs) ? std::vector<HcBenchSample>{ShortRunPoint(*run)} : run->samples;
+    for (const HcBenchSample& sample : points) {
       graph.ExtendRateRange(sample.rate);
       graph.AddPoint(sample.records, sample.rate);
       graph.ApplyCurveStyle(path);
@@ -154,9 +164,9 @@ void LabelShortRuns(TPlotCanvas& canvas, const TPlot& plot, const std::vector<co
   const int gap = canvas.TextWidth("0");
   std::vector<HcPointLabel> labels;
   for (const HcBenchRun* run : runs) {
-    if (!IsShortRun(*run, intervalMs) || run->samples.empty())
+    if (!IsShortRun(*run, intervalMs))
       continue;
-    const HcBenchSample& sample = run->samples.back();
+    const HcBenchSample sample = ShortRunPoint(*run);
     const std::string text = run->path + " " + Thousands(sample.rate) + " records/s";
     const int width = canvas.TextWidth(text);
     const int px = plot.XToScreen(sample.records);
@@ -244,7 +254,7 @@ void DrawBenchGraph(TPlotCanvas& canvas, const std::vector<HcBenchRun>& runs, st
   std::vector<HcStyledRun> styled;
   for (std::size_t i = 0; i < panels.size(); ++i) {
     TPlot plot;
-    FillPanel(plot, *panels[i], largestRecords, styled);
+    FillPanel(plot, *panels[i], largestRecords, intervalMs, styled);
     const int top = static_cast<int>(i) * panelHeight;
     plot.Render(canvas, 0, top, plotsRight, top + panelHeight, TPlotLayout::Page, true);
     LabelShortRuns(canvas, plot, panels[i]->runs, intervalMs);

@@ -167,6 +167,7 @@ HcBenchRun MakeRun(const char* path, const char* operation, std::int32_t records
   run.records = records;
   run.commitInterval = std::string(operation) == "write" ? 1000 : 0;
   run.processingMs = 500u * static_cast<std::uint32_t>(samples) - 200;
+  run.averageRate = rate;
   run.protocol = "embedded";
   run.forcedWrites = true;
   run.serverVersion = "3.0.11";
