@@ -27,10 +27,12 @@ struct HcBenchOptions {
   std::int32_t pageSize = 0;             // 0: the engine's default, for a database the runner creates
   std::optional<bool> forcedWrites;      // else as the database has it
   std::int32_t buffers = 0;              // page cache of each attachment; 0: the database's own
+  std::uint32_t intervalMs = 500;  // between samples (rates, JSON, CSV, graph)
   std::string csvFile;
   std::string jsonFile;
   std::string graphFile;
   bool help = false;
+  bool version = false;
 };
 
 struct HcBenchParse {

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::uint32_t UpdateInterval = 500;
 // How long a worker whose thread has ended may stay silent before its answer
 // is given up: a command that threw ends the thread without an answer.
 constexpr std::uint32_t DeadWorkerGrace = 1000;
@@ -137,7 +136,8 @@ bool HcBenchRunner::Measure(HcClientGroup& group, platform::ThreadMessageQueue& 
 
   bool ended = false;
   std::uint32_t runStart = 0;
-  std::uint32_t nextTick = platform::GetTickCount() + UpdateInterval;
+  const std::uint32_t interval = options_.intervalMs;
+  std::uint32_t nextTick = platform::GetTickCount() + interval;
   std::uint32_t nextLine = platform::GetTickCount() + options_.progressSeconds * 1000;
   std::uint32_t silentSince = 0;
 
@@ -185,7 +185,11 @@ bool HcBenchRunner::Measure(HcClientGroup& group, platform::ThreadMessageQueue& 
       continue;
     }
     if (wait <= 0) {
-      nextTick += UpdateInterval;
+      nextTick += interval;
+      // Behind by more than an interval (a stalled machine): start afresh
+      // rather than sample in a burst.
+      if (static_cast<std::int32_t>(nextTick - platform::GetTickCount()) <= 0)
+        nextTick = platform::GetTickCount() + interval;
       update(platform::GetTickCount());
     }
     if (!group.AllRunning()) {
