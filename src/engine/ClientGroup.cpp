@@ -8,10 +8,13 @@ HcClientGroup::HcClientGroup(const std::string& connectionString, std::int32_t c
 {
   const std::size_t count = static_cast<std::size_t>(std::clamp(clients, 1, MaxClients));
   const std::size_t size = devices.size();
+  HcWorkerOptions shared = options;
+  if (count > 1)
+    shared.groupStop = std::make_shared<std::atomic<bool>>(false);
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t first = size * i / count, last = size * (i + 1) / count;
     bounds_.emplace_back(first, last);
-    HcWorkerOptions own = options;
+    HcWorkerOptions own = shared;
     own.clientIndex = static_cast<std::int32_t>(i);
     // One client reads the whole table with the statement of before.
     if (count > 1 && last > first) {

@@ -273,7 +273,7 @@ void HcDatabaseLogic::ReadAllRecords()
   std::int32_t processed = 0;
   if (database_->BeginTransaction() && (slice ? database_->ReadSliceData(options_.firstSerial, options_.lastSerial)
                                                : database_->ReadDevicesData())) {
-    while (processed < count && !stop_.load(std::memory_order_relaxed)) {
+    while (processed < count && !StopAsked()) {
       if (!database_->ReadNextData())
         break;
       ProcessedCount.store(++processed, std::memory_order_relaxed);
@@ -283,10 +283,11 @@ void HcDatabaseLogic::ReadAllRecords()
   // A row that cannot be read is read again and again: any failure ends
   // the read. Fewer rows than counted without a failure is no failure: the
   // table shrank under the read.
-  if (processed < count && !stop_.load(std::memory_order_relaxed) && failure.present) {
+  if (processed < count && !StopAsked() && failure.present) {
     result.cause = failure.text;
     result.lost = failure.endsWork;
     result.failed = count - processed;
+    FailGroup();
     LogGenericFailure(KcDatabaseException(failure.number, failure.text), "HcGenericDatabase<T>::ReadNextData",
                       __FILE__, __LINE__);
   }
@@ -341,6 +342,7 @@ void HcDatabaseLogic::WriteRecords(std::uint32_t commitInterval, HcDeviceList* d
     if (result.cause.empty())
       result.cause = cause;
     result.lost = lost;
+    FailGroup();
   };
   using Clock = std::chrono::steady_clock;
   const auto nanoseconds = [](Clock::duration span) {
@@ -378,7 +380,7 @@ void HcDatabaseLogic::WriteRecords(std::uint32_t commitInterval, HcDeviceList* d
       break;
     const FILETIME stamp = platform::FromTicks(platform::ToTicks(firstDay) + pass * platform::TicksPerDay);
     for (auto& device : *devices) {
-      if (stop_.load(std::memory_order_relaxed)) {
+      if (StopAsked()) {
         ended = true;
         break;
       }
@@ -422,6 +424,7 @@ void HcDatabaseLogic::WriteRecords(std::uint32_t commitInterval, HcDeviceList* d
                           __FILE__, __LINE__);
       if (result.cause.empty())
         result.cause = failure.text;
+      FailGroup();
       if (failure.endsWork) {
         end(failure.text, true);
         ended = true;

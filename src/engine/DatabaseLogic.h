@@ -84,6 +84,9 @@ struct HcWorkerOptions {
   // A write run writes whole passes until this many milliseconds have gone
   // (0: the record count decides).
   std::uint32_t durationMs = 0;
+  // Shared by the clients of a group: the first failure of any of them sets
+  // it, and every one stops its run there, keeping what it committed.
+  std::shared_ptr<std::atomic<bool>> groupStop;
 };
 
 class HcDatabaseLogic : public KtSignalThread<HcDatabaseLogic> {
@@ -144,6 +147,16 @@ private:
   void WriteRecords(std::uint32_t commitInterval, HcDeviceList* devices);
   void WriteDevices(HcDeviceList* devices);
   void DescribeConnection();
+  bool StopAsked() const
+  {
+    return stop_.load(std::memory_order_relaxed) ||
+           (options_.groupStop && options_.groupStop->load(std::memory_order_relaxed));
+  }
+  void FailGroup()
+  {
+    if (options_.groupStop)
+      options_.groupStop->store(true, std::memory_order_relaxed);
+  }
   std::minstd_rand& RandomOf(const HcDevice& device);
   // True when the database exists; else one log record for the command.
   bool Ready(const char* command);
