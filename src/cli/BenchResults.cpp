@@ -226,3 +226,16 @@ void WriteLatencyTable(std::ostream& out, const std::vector<HcBenchRun>& runs)
         << figures(run.transaction) << "\n";
   }
 }
+
+void WriteDatabaseConditions(std::ostream& out, const std::vector<HcBenchRun>& runs)
+{
+  std::string previous;
+  out << "\n";
+  for (const HcBenchRun& run : runs) {
+    if (run.path == previous)
+      continue;
+    previous = run.path;
+    out << std::left << std::setw(7) << run.path << "database page size " << run.pageSize << " bytes, page cache "
+        << run.buffers << " pages, forced writes " << (run.forcedWrites ? "on" : "off") << "\n";
+  }
+}

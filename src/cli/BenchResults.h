@@ -61,6 +61,9 @@ struct HcBenchRun {
 // several client counts were run.
 void WriteScalingTable(std::ostream& out, const std::vector<HcBenchRun>& runs);
 void WriteLatencyTable(std::ostream& out, const std::vector<HcBenchRun>& runs);
+// One line per path: the page size, page cache and forced writes the
+// database ran with.
+void WriteDatabaseConditions(std::ostream& out, const std::vector<HcBenchRun>& runs);
 
 void WriteSummaryTable(std::ostream& out, const std::vector<HcBenchRun>& runs);
 void WriteCsv(std::ostream& out, const std::vector<HcBenchRun>& runs);
