@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -138,6 +139,18 @@ TEST(BenchCli, FailuresAndUsageErrors)
       {"--path ado --data-source 'Provider=Tarvoque.Firebird;Password=secret'", "not taken on the command line"},
       {"--frobnicate", "unknown argument"},
       {"--database", "needs a value"},
+      {"--clients 0", "--clients takes whole numbers from 1 to 64"},
+      {"--clients 2,65", "--clients takes whole numbers from 1 to 64"},
+      {"--clients 1,,2", "--clients takes whole numbers from 1 to 64"},
+      {"--devices 3 --clients 4", "--clients 4 needs at least as many devices"},
+      {"--statement cached", "--statement takes per-record or prepared"},
+      {"--duration 0", "--duration takes a whole number"},
+      {"--repeat 101", "--repeat takes a whole number"},
+      {"--repeat 2 --keep-tables", "--repeat runs on fresh tables"},
+      {"--page-size 5000", "--page-size takes 4096, 8192, 16384 or 32768"},
+      {"--page-size 65536", "--page-size takes a whole number"},
+      {"--forced-writes maybe", "--forced-writes takes on or off"},
+      {"--buffers 10", "--buffers takes a whole number"},
   };
   for (const Case& c : usage) {
     const Outcome outcome = RunBench(folder.Path(), c.arguments);
@@ -148,22 +161,29 @@ TEST(BenchCli, FailuresAndUsageErrors)
   }
 }
 
-TEST(BenchCli, AnInterruptStopsTheRunAndReportsWhatWasWritten)
+namespace {
+
+// Runs a long write, interrupts it once its progress shows records and
+// checks that the report counts exactly what was committed; the report.
+std::string InterruptedRun(const TempFolder& folder, std::vector<std::string> extra)
 {
-  TempFolder folder("tarvoque-cli");
   const std::string json = folder.File("run.json");
+  std::vector<std::string> arguments{"tarvoque-bench", "--records", "2000000", "--progress", "1", "--json", json};
+  arguments.insert(arguments.end(), extra.begin(), extra.end());
+  std::vector<char*> argv;
+  for (std::string& argument : arguments)
+    argv.push_back(argument.data());
+  argv.push_back(nullptr);
   int progress[2];
-  ASSERT_EQ(::pipe(progress), 0);
+  EXPECT_EQ(::pipe(progress), 0);
   const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
   if (child == 0) {
     if (::chdir(folder.Path().c_str()) != 0)
       ::_exit(99);
     std::freopen("/dev/null", "w", stdout);
     ::dup2(progress[1], STDERR_FILENO);
     ::close(progress[0]);
-    ::execl(TARVOQUE_BENCH_PROGRAM, "tarvoque-bench", "--records", "2000000", "--progress", "1", "--json",
-            json.c_str(), static_cast<char*>(nullptr));
+    ::execv(TARVOQUE_BENCH_PROGRAM, argv.data());
     ::_exit(98);
   }
   ::close(progress[1]);
@@ -173,27 +193,100 @@ TEST(BenchCli, AnInterruptStopsTheRunAndReportsWhatWasWritten)
   ssize_t got;
   while (seen.find("write native") == std::string::npos && (got = ::read(progress[0], buffer, sizeof buffer)) > 0)
     seen.append(buffer, static_cast<std::size_t>(got));
-  ASSERT_NE(seen.find("write native"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("write native"), std::string::npos) << seen;
   ::kill(child, SIGINT);
   while (::read(progress[0], buffer, sizeof buffer) > 0) {
   }
   ::close(progress[0]);
   int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 130);
 
   const std::string report = ReadFile(json);
   EXPECT_NE(report.find("\"stopped\": true"), std::string::npos) << report;
   // The run reports exactly the records it committed.
   const std::size_t at = report.find("\"records\": ");
-  ASSERT_NE(at, std::string::npos);
-  const std::int32_t reported = std::stoi(report.substr(at + 11));
+  EXPECT_NE(at, std::string::npos) << report;
+  const std::int32_t reported = at == std::string::npos ? -1 : std::stoi(report.substr(at + 11));
   EXPECT_GT(reported, 0);
   EXPECT_LT(reported, 2000000);
   EXPECT_EQ(CountRecords(folder.File("tarvoque-bench.fdb")), reported);
   // No read follows a stopped write.
   EXPECT_EQ(report.find("\"operation\": \"read\""), std::string::npos);
+  return report;
+}
+
+// The numbers that follow each occurrence of the key in the text.
+std::vector<std::int64_t> NumbersAfter(const std::string& text, const std::string& key)
+{
+  std::vector<std::int64_t> numbers;
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1))
+    numbers.push_back(std::stoll(text.substr(at + key.size())));
+  return numbers;
+}
+
+}  // namespace
+
+TEST(BenchCli, AnInterruptStopsTheRunAndReportsWhatWasWritten)
+{
+  TempFolder folder("tarvoque-cli");
+  InterruptedRun(folder, {});
+}
+
+TEST(BenchCli, AnInterruptStopsEveryClientAndTheReportAddsUpTheirCommittedRecords)
+{
+  TempFolder folder("tarvoque-cli");
+  const std::string report = InterruptedRun(folder, {"--clients", "4", "--statement", "prepared"});
+  // The run's records, then each client's own: together the run's.
+  const std::vector<std::int64_t> records =
+      NumbersAfter(report.substr(0, report.find("\"samples\"")), "\"records\": ");
+  ASSERT_EQ(records.size(), 5u) << report;
+  EXPECT_EQ(records[1] + records[2] + records[3] + records[4], records[0]);
+  EXPECT_NE(report.find("\"clients\": 4"), std::string::npos);
+}
+
+TEST(BenchCli, AClientListWithRepetitionsReportsEveryRunAndTheScaling)
+{
+  TempFolder folder("tarvoque-cli");
+  const Outcome outcome = RunBench(folder.Path(), "--devices 40 --records 400 --commit 30 --clients 1,4 --repeat 2 "
+                                                  "--statement prepared --json run.json --csv run.csv");
+  ASSERT_EQ(outcome.status, 0) << outcome.output;
+  EXPECT_EQ(CountRecords(folder.File("tarvoque-bench.fdb")), 400);
+  const std::string json = ReadFile(folder.File("run.json"));
+  // Two counts, two repetitions, a write and a read each.
+  EXPECT_EQ(NumbersAfter(json, "\"repetition\": ").size(), 8u) << json;
+  for (std::int64_t records : NumbersAfter(json, "\"average_rate\": "))
+    EXPECT_GT(records, 0);
+  EXPECT_EQ(NumbersAfter(json, "\"client\": ").size(), 2u * 1 + 2u * 1 + 2u * 4 + 2u * 4) << json;
+  // Every write run has its latency, with one insert timed per record.
+  const std::vector<std::int64_t> counts = NumbersAfter(json, "\"execute\": {\"count\": ");
+  ASSERT_EQ(counts.size(), 4u) << json;
+  for (std::int64_t count : counts)
+    EXPECT_EQ(count, 400);
+  EXPECT_NE(json.find("\"statement\": \"prepared\""), std::string::npos);
+  EXPECT_NE(ReadFile(folder.File("run.csv")).find(",sample_rate,clients,statement,repetition,"), std::string::npos);
+  // The summary: the scaling of the two counts and the latency of each write.
+  EXPECT_NE(outcome.output.find("x 1 client"), std::string::npos) << outcome.output;
+  EXPECT_NE(outcome.output.find("native write  prepared           4     2"), std::string::npos) << outcome.output;
+  EXPECT_NE(outcome.output.find("latency in microseconds"), std::string::npos) << outcome.output;
+}
+
+TEST(BenchCli, ATimedRunWritesWholePassesAndTheDatabaseOptionsAreApplied)
+{
+  TempFolder folder("tarvoque-cli");
+  const Outcome outcome = RunBench(folder.Path(), "--devices 50 --duration 1 --no-read --page-size 8192 "
+                                                  "--forced-writes off --buffers 300 --json run.json");
+  ASSERT_EQ(outcome.status, 0) << outcome.output;
+  const std::int32_t stored = CountRecords(folder.File("tarvoque-bench.fdb"));
+  EXPECT_GT(stored, 0);
+  EXPECT_EQ(stored % 50, 0) << stored;
+  const std::string json = ReadFile(folder.File("run.json"));
+  for (const char* piece : {"\"page_size\": 8192", "\"buffers\": 300", "\"forced_writes\": false"})
+    EXPECT_NE(json.find(piece), std::string::npos) << piece << "\n" << json;
+  EXPECT_NE(outcome.output.find("database page size 8192 bytes, page cache 300 pages, forced writes off"),
+            std::string::npos)
+      << outcome.output;
 }
 
 TEST(BenchCli, KeptTablesKeepTheirDevicesAndTheReportCountsWhatWasStored)
