@@ -353,7 +353,12 @@ void HcDatabaseLogic::WriteRecords(std::uint32_t commitInterval, HcDeviceList* d
   bool transactionUsed = false;
   // A commit timed alone and, when it closed a transaction with records,
   // from that transaction's first insert.
+  const bool timed = options_.collectLatency;
   const auto commit = [&] {
+    if (!timed) {
+      database_->CommitTransaction();
+      return;
+    }
     const Clock::time_point before = Clock::now();
     database_->CommitTransaction();
     const Clock::time_point after = Clock::now();
@@ -406,12 +411,17 @@ void HcDatabaseLogic::WriteRecords(std::uint32_t commitInterval, HcDeviceList* d
       device->LastStatusChange = stamp;
       device->Data += 6 * static_cast<std::int32_t>(RandomOf(*device)() % 100);
       ++tried;
-      const Clock::time_point before = Clock::now();
-      const bool written = prepared ? database_->WritePreparedDeviceData(*device) : database_->WriteDeviceData(*device);
-      latency_.execute.Add(nanoseconds(Clock::now() - before));
-      if (!transactionUsed) {
-        transactionStart = before;
-        transactionUsed = true;
+      bool written;
+      if (timed) {
+        const Clock::time_point before = Clock::now();
+        written = prepared ? database_->WritePreparedDeviceData(*device) : database_->WriteDeviceData(*device);
+        latency_.execute.Add(nanoseconds(Clock::now() - before));
+        if (!transactionUsed) {
+          transactionStart = before;
+          transactionUsed = true;
+        }
+      } else {
+        written = prepared ? database_->WritePreparedDeviceData(*device) : database_->WriteDeviceData(*device);
       }
       if (written) {
         ProcessedCount.store(static_cast<std::int32_t>(++accepted), std::memory_order_relaxed);

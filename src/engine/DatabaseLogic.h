@@ -84,6 +84,9 @@ struct HcWorkerOptions {
   // A write run writes whole passes until this many milliseconds have gone
   // (0: the record count decides).
   std::uint32_t durationMs = 0;
+  // Times each insert, commit and transaction into the run's histograms
+  // (off only to measure what the timing costs).
+  bool collectLatency = true;
   // Shared by the clients of a group: the first failure of any of them sets
   // it, and every one stops its run there, keeping what it committed.
   std::shared_ptr<std::atomic<bool>> groupStop;
