@@ -6,7 +6,9 @@
 #include "app/ScriptedRun.h"
 #include "app/TerminationSignals.h"
 #include "backends/BenchmarkBackends.h"
+#include "platform/TerminationSignals.h"
 
+#include "support/FaultHandler.h"
 #include "support/LogManager.h"
 
 #include <memory>
@@ -14,6 +16,10 @@
 
 int main(int argc, char** argv)
 {
+  // Before any thread starts (Qt's, the client library's): every thread
+  // inherits the blocked signals, which only TTerminationSignals takes.
+  platform::BlockTerminationSignals();
+  KcFaultHandler::Install();
   // Before any thread starts and before the client library is first used.
   std::string backendProblem;
   const bool backendsReady = PrepareBackends(backendProblem);
@@ -44,6 +50,9 @@ int main(int argc, char** argv)
       Repository = nullptr;
       TApplication::ShowException(std::current_exception());
     }
+    // Every worker has detached with the repository; a second signal still
+    // ends the program while the client stops.
+    ShutdownBackends();
   } catch (...) {
     // Not even the application object could be made: nothing to show it in.
   }

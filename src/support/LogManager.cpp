@@ -1,5 +1,6 @@
 #include "support/LogManager.h"
 
+#include "support/FaultHandler.h"
 #include "support/FileTime.h"
 #include "support/Utilities.h"
 
@@ -125,8 +126,11 @@ void KcLogManager::Init(const std::string& fileName, bool enabled, std::uint32_t
     deleteExisting_ = deleteExisting;
     maximumSize_ = maximumSize;
     enabled_ = enabled;
+    lastRecordWritten_ = false;
     if (deleteExisting_)
       std::remove(filePath_.c_str());
+    // A processor fault is recorded in the same file.
+    KcFaultHandler::SetLogFile(enabled ? filePath_ : std::string());
   }
   if (!writeHeader)
     return;
@@ -191,6 +195,7 @@ void KcLogManager::WriteRecord(const std::string& category, int level, const std
   std::string timeStamp;
   {
     KgSemaphoreReleaser<KcSemaphore> lock(this);
+    lastRecordWritten_ = false;
     File file = OpenForAppend(filePath_);
     if (!file)
       return;
@@ -215,6 +220,10 @@ void KcLogManager::WriteRecord(const std::string& category, int level, const std
     recordLine += '\n';
     if (std::fwrite(recordLine.data(), 1, recordLine.size(), file.get()) != recordLine.size())
       return;
+    // The record is only on disk once the file is closed.
+    if (std::fclose(file.release()) != 0)
+      return;
+    lastRecordWritten_ = true;
   }
   NotifyObservers(timeStamp, category, level, messageLine);
 }
