@@ -6,8 +6,10 @@
 // named by TARVOQUE_SCREENSHOT (if set) and closes the window. With
 // TARVOQUE_SCRIPTED_RUNS it makes that many write runs, and with
 // TARVOQUE_GRAPH_SCREENSHOT it opens the graph sheet first and saves it as
-// a PNG at the end. It answers
-// the data-source questions itself. UI thread only.
+// a PNG at the end. With TARVOQUE_SCRIPTED_READ=server it writes nothing:
+// it reads all records of the existing database file through the local
+// server (localhost:) and logs "The scripted read is running." once records
+// arrive. It answers the data-source questions itself. UI thread only.
 #pragma once
 
 #include "app/OperatorPrompts.h"
@@ -39,6 +41,7 @@ public:
 
 private:
   void Run();
+  void ReadFromServer();
   // Runs the event loop until done() holds; false when the window closed or
   // a generous limit passed.
   bool WaitFor(const std::function<bool()>& done);
@@ -48,6 +51,7 @@ private:
   int records_;
   int runs_ = 1;
   std::string graphFile_;
+  bool readFromServer_ = false;
   TForm1* form_ = nullptr;
   bool failed_ = false;
 };
