@@ -1,5 +1,7 @@
 #include "support/FaultHandler.h"
 
+#include "platform/FileTimeApi.h"
+
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/mman.h>
@@ -95,7 +97,7 @@ struct LocalTime {
   unsigned month, day, hour, minute, second;
 };
 
-// Civil date of a count of days since 1970-01-01 (proleptic Gregorian).
+// Calendar fields of seconds since 1970-01-01 (pure arithmetic: safe in the handler).
 LocalTime ToLocalTime(std::int64_t seconds)
 {
   std::int64_t days = seconds / 86400;
@@ -104,16 +106,8 @@ LocalTime ToLocalTime(std::int64_t seconds)
     rest += 86400;
     --days;
   }
-  days += 719468;
-  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const std::int64_t dayOfEra = days - era * 146097;
-  const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const std::int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
   LocalTime time{};
-  time.day = static_cast<unsigned>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
-  time.month = static_cast<unsigned>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
-  time.year = yearOfEra + era * 400 + (time.month <= 2 ? 1 : 0);
+  platform::CivilFromDays(days, time.year, time.month, time.day);
   time.hour = static_cast<unsigned>(rest / 3600);
   time.minute = static_cast<unsigned>(rest / 60 % 60);
   time.second = static_cast<unsigned>(rest % 60);

@@ -3,6 +3,7 @@
 // own signal handling once shut the client down under the worker here and
 // the program crashed without its log footer. Runs when TARVOQUE_SERVER is set.
 #include "BigServerTable.h"
+#include "TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -11,26 +12,9 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace {
-
-std::string Content(const std::string& path)
-{
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-std::size_t Occurrences(const std::string& text, const std::string& piece)
-{
-  std::size_t count = 0;
-  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
-  return count;
-}
 
 TEST(ProgramServer, ASignalDuringATcpReadClosesTheWindowInOrder)
 {
@@ -44,7 +28,7 @@ TEST(ProgramServer, ASignalDuringATcpReadClosesTheWindowInOrder)
 
   for (const int signalNumber : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signalNumber);
-    const std::size_t before = Occurrences(Content(log), "The scripted read is running.");
+    const std::size_t before = Occurrences(ReadText(log), "The scripted read is running.");
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -57,17 +41,17 @@ TEST(ProgramServer, ASignalDuringATcpReadClosesTheWindowInOrder)
     // before that fails below.
     int status = 0;
     pid_t ended = 0;
-    while (Occurrences(Content(log), "The scripted read is running.") == before &&
+    while (Occurrences(ReadText(log), "The scripted read is running.") == before &&
            (ended = ::waitpid(child, &status, WNOHANG)) == 0)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_EQ(ended, 0) << "the program ended before its read ran\n" << Content(log);
+    ASSERT_EQ(ended, 0) << "the program ended before its read ran\n" << ReadText(log);
     ::kill(child, signalNumber);
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
     // The worker's thread ended in order and the footer is the last record.
-    const std::string text = Content(log);
+    const std::string text = ReadText(log);
     const std::string lastRun = text.substr(text.rfind("The LogManager started."));
     EXPECT_NE(lastRun.find("End of a thread."), std::string::npos) << lastRun;
     EXPECT_EQ(lastRun.find("Unexpected end of a thread"), std::string::npos) << lastRun;

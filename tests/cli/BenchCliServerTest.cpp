@@ -3,6 +3,7 @@
 // shut the client down under the worker here (exit 139); the program must
 // stop the run, detach and end in order. Runs when TARVOQUE_SERVER is set.
 #include "BigServerTable.h"
+#include "TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -12,25 +13,8 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
-
-std::string ReadFile(const std::string& path)
-{
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-std::size_t Occurrences(const std::string& text, const std::string& piece)
-{
-  std::size_t count = 0;
-  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
-  return count;
-}
 
 TEST(BenchCliServer, SigtermDuringATcpReadStopsTheRunOnEveryPath)
 {
@@ -78,14 +62,14 @@ TEST(BenchCliServer, SigtermDuringATcpReadStopsTheRunOnEveryPath)
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << seen;
 
     // The partial read is reported as such.
-    const std::string report = ReadFile(json);
+    const std::string report = ReadText(json);
     const std::size_t read = report.find("\"operation\": \"read\"");
     ASSERT_NE(read, std::string::npos) << report;
     EXPECT_NE(report.find("\"stopped\": true", read), std::string::npos) << report;
     EXPECT_NE(report.find("\"protocol\": \"TCPv4\"", read), std::string::npos) << report;
   }
   // Every run ended in order: its worker's thread ended and its log has its footer.
-  const std::string log = ReadFile(table.Folder().File("tarvoque-bench.log"));
+  const std::string log = ReadText(table.Folder().File("tarvoque-bench.log"));
   EXPECT_EQ(Occurrences(log, "The LogManager stopped."), 3u) << log;
   EXPECT_EQ(Occurrences(log, "End of a thread."), 3u) << log;
   EXPECT_EQ(log.find("Unexpected end of a thread"), std::string::npos) << log;
