@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -58,20 +59,32 @@ std::string PathHash(const std::string& path)
   return text;
 }
 
-// Creates each missing folder of the path with mode 0700; the last one must
-// be a folder of this user that no one else may write to.
+bool IsPrivateFolder(const std::filesystem::path& folder)
+{
+  struct stat status {};
+  return ::lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
+         (status.st_mode & 077) == 0;
+}
+
+// Creates each missing folder of the path; the last one (and, in the shared
+// temporary folder, the one above it) must be a folder of this user that no
+// one else may enter.
 bool MakePrivateFolder(const std::filesystem::path& folder, std::string& reason)
 {
   std::error_code error;
+  const std::filesystem::path parent = folder.parent_path();
+  const bool shared = parent.parent_path() == "/tmp";
+  if (shared && ::mkdir(parent.c_str(), 0700) != 0 && errno != EEXIST) {
+    reason = "the folder " + parent.string() + " for the client configuration could not be made";
+    return false;
+  }
   std::filesystem::create_directories(folder, error);
   if (error) {
     reason = "the folder " + folder.string() + " for the client configuration could not be made: " + error.message();
     return false;
   }
   ::chmod(folder.c_str(), 0700);
-  struct stat status {};
-  if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() ||
-      (status.st_mode & 022) != 0) {
+  if (!IsPrivateFolder(folder) || (shared && !IsPrivateFolder(parent))) {
     reason = "the folder " + folder.string() + " for the client configuration is not a private folder of this user";
     return false;
   }
@@ -111,10 +124,6 @@ void Setup(PrivateConfig& state)
   const std::filesystem::path base = inherited.empty() ? std::string(SystemConfigFolder) : inherited;
   const std::string folderName = FirebirdClientConfigFolder(Environment("XDG_RUNTIME_DIR"), Environment("XDG_CACHE_HOME"),
                                                             Environment("HOME"), inherited);
-  if (folderName.empty()) {
-    state.reason = "no folder for the client configuration: neither XDG_RUNTIME_DIR, XDG_CACHE_HOME nor HOME is set";
-    return;
-  }
   const std::filesystem::path folder = folderName;
   if (!MakePrivateFolder(folder, state.reason))
     return;
@@ -156,16 +165,15 @@ std::string FirebirdClientConfigFolder(const std::string& runtimeFolder, const s
 {
   std::filesystem::path root;
   if (Usable(runtimeFolder))
-    root = runtimeFolder;
+    root = std::filesystem::path(runtimeFolder) / "tarvoque";
   else if (Usable(cacheFolder))
-    root = cacheFolder;
+    root = std::filesystem::path(cacheFolder) / "tarvoque";
   else if (Usable(homeFolder))
-    root = std::filesystem::path(homeFolder) / ".cache";
+    root = std::filesystem::path(homeFolder) / ".cache" / "tarvoque";
   else
-    return std::string();
+    root = "/tmp/tarvoque-" + std::to_string(::geteuid());
   const bool system = inheritedFirebird.empty() || inheritedFirebird == SystemConfigFolder;
-  return (root / "tarvoque" / (system ? std::string("firebird-client") : "firebird-client-" + PathHash(inheritedFirebird)))
-      .string();
+  return (root / (system ? std::string("firebird-client") : "firebird-client-" + PathHash(inheritedFirebird))).string();
 }
 
 bool KeepBareDataSourcesEmbedded(std::string* reason)
