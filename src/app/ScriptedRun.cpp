@@ -40,7 +40,8 @@ std::unique_ptr<TScriptedRun> TScriptedRun::FromEnvironment()
     run->runs_ = std::atoi(runs);
   if (const char* graph = std::getenv("TARVOQUE_GRAPH_SCREENSHOT"); graph != nullptr)
     run->graphFile_ = graph;
-  if (const char* read = std::getenv("TARVOQUE_SCRIPTED_READ"); read != nullptr && std::string(read) == "server")
+  if (const char* read = std::getenv("TARVOQUE_SCRIPTED_READ");
+      read != nullptr && std::string(read) == "server")
     run->readFromServer_ = true;
   return run;
 }
@@ -99,7 +100,8 @@ void TScriptedRun::ReadFromServer()
   form.CheckEmbeddedClick();
   form.BtnConnect->click();
   form.ReadRecords->trigger();
-  if (WaitFor([&form] { return form.Statistics().ProcessedRecords() > 0 || form.ReadRecords->isEnabled(); }) &&
+  if (WaitFor(
+          [&form] { return form.Statistics().ProcessedRecords() > 0 || form.ReadRecords->isEnabled(); }) &&
       !form.ReadRecords->isEnabled())
     KC_LOG("tarvoque", KcLogLevel::Info, "The scripted read is running.");
   WaitFor([&form] { return form.ReadRecords->isEnabled() && !form.Statistics().IsActive(); });

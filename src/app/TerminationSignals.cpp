@@ -16,7 +16,8 @@ TTerminationSignals::TTerminationSignals()
   if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
     throw std::runtime_error("cannot create the signal pipe");
   try {
-    watcher_ = std::make_unique<platform::TerminationSignalWatcher>([this](int signalNumber) { OnSignal(signalNumber); });
+    watcher_ = std::make_unique<platform::TerminationSignalWatcher>(
+        [this](int signalNumber) { OnSignal(signalNumber); });
   } catch (...) {
     ::close(pipe_[0]);
     ::close(pipe_[1]);

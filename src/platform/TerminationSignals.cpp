@@ -137,7 +137,7 @@ void TerminationSignalWatcher::Watch()
       continue;
     }
     if (descriptors[0].revents != 0) {
-      signalfd_siginfo info {};
+      signalfd_siginfo info{};
       if (::read(signalDescriptor_, &info, sizeof info) != static_cast<ssize_t>(sizeof info))
         continue;
       const int signalNumber = static_cast<int>(info.ssi_signo);

@@ -128,23 +128,61 @@ bool AddFormatted(Text& out, const char* format, const LocalTime& time, const Lo
     while (*c == 'E' || *c == 'O' || *c == '-' || *c == '_' || *c == '0') ++c;
     const unsigned hour12 = time.hour % 12 == 0 ? 12 : time.hour % 12;
     switch (*c) {
-      case 'd': out.AddNumber(time.day, 2); break;
-      case 'e': out.AddNumber(time.day, 2, ' '); break;
-      case 'm': out.AddNumber(time.month, 2); break;
-      case 'y': out.AddNumber(static_cast<std::uint64_t>(time.year % 100), 2); break;
-      case 'Y': out.AddNumber(static_cast<std::uint64_t>(time.year)); break;
-      case 'H': out.AddNumber(time.hour, 2); break;
-      case 'I': out.AddNumber(hour12, 2); break;
-      case 'M': out.AddNumber(time.minute, 2); break;
-      case 'S': out.AddNumber(time.second, 2); break;
-      case 'p': out.Add(time.hour < 12 ? target.amText : target.pmText); break;
-      case 'T': if (!AddFormatted(out, "%H:%M:%S", time, target)) return false; break;
-      case 'R': if (!AddFormatted(out, "%H:%M", time, target)) return false; break;
-      case 'r': if (!AddFormatted(out, "%I:%M:%S %p", time, target)) return false; break;
-      case 'D': if (!AddFormatted(out, "%m/%d/%y", time, target)) return false; break;
-      case 'F': if (!AddFormatted(out, "%Y-%m-%d", time, target)) return false; break;
-      case '%': out.AddChar('%'); break;
-      default: return false;
+      case 'd':
+        out.AddNumber(time.day, 2);
+        break;
+      case 'e':
+        out.AddNumber(time.day, 2, ' ');
+        break;
+      case 'm':
+        out.AddNumber(time.month, 2);
+        break;
+      case 'y':
+        out.AddNumber(static_cast<std::uint64_t>(time.year % 100), 2);
+        break;
+      case 'Y':
+        out.AddNumber(static_cast<std::uint64_t>(time.year));
+        break;
+      case 'H':
+        out.AddNumber(time.hour, 2);
+        break;
+      case 'I':
+        out.AddNumber(hour12, 2);
+        break;
+      case 'M':
+        out.AddNumber(time.minute, 2);
+        break;
+      case 'S':
+        out.AddNumber(time.second, 2);
+        break;
+      case 'p':
+        out.Add(time.hour < 12 ? target.amText : target.pmText);
+        break;
+      case 'T':
+        if (!AddFormatted(out, "%H:%M:%S", time, target))
+          return false;
+        break;
+      case 'R':
+        if (!AddFormatted(out, "%H:%M", time, target))
+          return false;
+        break;
+      case 'r':
+        if (!AddFormatted(out, "%I:%M:%S %p", time, target))
+          return false;
+        break;
+      case 'D':
+        if (!AddFormatted(out, "%m/%d/%y", time, target))
+          return false;
+        break;
+      case 'F':
+        if (!AddFormatted(out, "%Y-%m-%d", time, target))
+          return false;
+        break;
+      case '%':
+        out.AddChar('%');
+        break;
+      default:
+        return false;
     }
   }
   return true;
@@ -154,7 +192,8 @@ void AddTimeStamp(Text& out, const LogTarget* target)
 {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  const LocalTime time = ToLocalTime(static_cast<std::int64_t>(now.tv_sec) + (target != nullptr ? target->utcOffset : 0));
+  const LocalTime time =
+      ToLocalTime(static_cast<std::int64_t>(now.tv_sec) + (target != nullptr ? target->utcOffset : 0));
   const std::size_t start = out.length;
   if (target != nullptr && AddFormatted(out, target->dateFormat, time, *target)) {
     out.AddChar(' ');
@@ -171,11 +210,16 @@ void AddTimeStamp(Text& out, const LogTarget* target)
 const char* SignalName(int signalNumber)
 {
   switch (signalNumber) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGBUS: return "SIGBUS";
-    case SIGFPE: return "SIGFPE";
-    case SIGILL: return "SIGILL";
-    default: return "signal";
+    case SIGSEGV:
+      return "SIGSEGV";
+    case SIGBUS:
+      return "SIGBUS";
+    case SIGFPE:
+      return "SIGFPE";
+    case SIGILL:
+      return "SIGILL";
+    default:
+      return "signal";
   }
 }
 
@@ -294,7 +338,8 @@ void KcFaultHandler::PrepareThread()
   stack_t current{};
   if (::sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE))
     return;  // one is there already (a sanitizer gives every thread its own)
-  void* memory = ::mmap(nullptr, AlternateStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* memory =
+      ::mmap(nullptr, AlternateStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (memory == MAP_FAILED)
     return;
   stack_t stack{};

@@ -54,7 +54,8 @@ TEST(BenchCliServer, SigtermDuringATcpReadStopsTheRunOnEveryPath)
       seen.append(buffer, static_cast<std::size_t>(got));
     ASSERT_NE(seen.find(reading), std::string::npos) << seen;
     ::kill(child, SIGTERM);
-    while ((got = ::read(progress[0], buffer, sizeof buffer)) > 0) seen.append(buffer, static_cast<std::size_t>(got));
+    while ((got = ::read(progress[0], buffer, sizeof buffer)) > 0)
+      seen.append(buffer, static_cast<std::size_t>(got));
     ::close(progress[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

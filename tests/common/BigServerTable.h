@@ -10,8 +10,8 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <pwd.h>
+#include <cstdlib>
 
 class BigServerTable {
 public:
@@ -30,11 +30,13 @@ public:
     }
     auto raw = database_.Open();
     raw->BeginTransaction();
-    raw->ExecuteSql("INSERT INTO DEVICE_DATA (SERIAL_NUMBER, LAST_STATUS_CHANGE, DATA) "
-                    "SELECT SERIAL_NUMBER, CREATION_DATE, 1 FROM DEVICE_LIST");
+    raw->ExecuteSql(
+        "INSERT INTO DEVICE_DATA (SERIAL_NUMBER, LAST_STATUS_CHANGE, DATA) "
+        "SELECT SERIAL_NUMBER, CREATION_DATE, 1 FROM DEVICE_LIST");
     for (int doubling = 0; doubling < 11; ++doubling)
-      raw->ExecuteSql("INSERT INTO DEVICE_DATA (SERIAL_NUMBER, LAST_STATUS_CHANGE, DATA) "
-                      "SELECT SERIAL_NUMBER, LAST_STATUS_CHANGE, DATA FROM DEVICE_DATA");
+      raw->ExecuteSql(
+          "INSERT INTO DEVICE_DATA (SERIAL_NUMBER, LAST_STATUS_CHANGE, DATA) "
+          "SELECT SERIAL_NUMBER, LAST_STATUS_CHANGE, DATA FROM DEVICE_DATA");
     raw->Commit();
     raw->Disconnect();
     if (const passwd* firebird = ::getpwnam("firebird"); firebird != nullptr) {

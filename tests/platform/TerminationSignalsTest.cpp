@@ -68,7 +68,8 @@ TEST(TerminationSignals, ASignalSentBeforeTheWatcherStartsWaitsForIt)
 {
   ASSERT_EQ(::kill(::getpid(), SIGHUP), 0);
   Received received;
-  platform::TerminationSignalWatcher watcher([&received](int signalNumber) { received.Add(signalNumber, {}); });
+  platform::TerminationSignalWatcher watcher(
+      [&received](int signalNumber) { received.Add(signalNumber, {}); });
   EXPECT_EQ(received.WaitFor(1), std::vector<int>{SIGHUP});
 }
 
@@ -76,7 +77,8 @@ TEST(TerminationSignals, ThreadsStartedLaterInheritTheBlockedSignals)
 {
   sigset_t inherited;
   std::thread([&inherited] { ::pthread_sigmask(SIG_BLOCK, nullptr, &inherited); }).join();
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) EXPECT_EQ(sigismember(&inherited, signalNumber), 1) << signalNumber;
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP})
+    EXPECT_EQ(sigismember(&inherited, signalNumber), 1) << signalNumber;
 }
 
 }  // namespace

@@ -80,12 +80,14 @@ bool MakePrivateFolder(const std::filesystem::path& folder, std::string& reason)
   }
   std::filesystem::create_directories(folder, error);
   if (error) {
-    reason = "the folder " + folder.string() + " for the client configuration could not be made: " + error.message();
+    reason = "the folder " + folder.string() +
+             " for the client configuration could not be made: " + error.message();
     return false;
   }
   ::chmod(folder.c_str(), 0700);
   if (!IsPrivateFolder(folder) || (shared && !IsPrivateFolder(parent))) {
-    reason = "the folder " + folder.string() + " for the client configuration is not a private folder of this user";
+    reason = "the folder " + folder.string() +
+             " for the client configuration is not a private folder of this user";
     return false;
   }
   return true;
@@ -122,8 +124,8 @@ void Setup(PrivateConfig& state)
   }
   const std::string inherited = Environment("FIREBIRD");
   const std::filesystem::path base = inherited.empty() ? std::string(SystemConfigFolder) : inherited;
-  const std::string folderName = FirebirdClientConfigFolder(Environment("XDG_RUNTIME_DIR"), Environment("XDG_CACHE_HOME"),
-                                                            Environment("HOME"), inherited);
+  const std::string folderName = FirebirdClientConfigFolder(
+      Environment("XDG_RUNTIME_DIR"), Environment("XDG_CACHE_HOME"), Environment("HOME"), inherited);
   const std::filesystem::path folder = folderName;
   if (!MakePrivateFolder(folder, state.reason))
     return;
@@ -173,7 +175,8 @@ std::string FirebirdClientConfigFolder(const std::string& runtimeFolder, const s
   else
     root = "/tmp/tarvoque-" + std::to_string(::geteuid());
   const bool system = inheritedFirebird.empty() || inheritedFirebird == SystemConfigFolder;
-  return (root / (system ? std::string("firebird-client") : "firebird-client-" + PathHash(inheritedFirebird))).string();
+  return (root / (system ? std::string("firebird-client") : "firebird-client-" + PathHash(inheritedFirebird)))
+      .string();
 }
 
 bool KeepBareDataSourcesEmbedded(std::string* reason)

@@ -33,7 +33,8 @@ TEST(FirebirdClientConfig, TheFolderIsFixedPerUserAndInheritedConfiguration)
         << c.runtime << "|" << c.cache << "|" << c.home << "|" << c.inherited;
 
   // Without any of those folders, a private one in /tmp.
-  EXPECT_EQ(FirebirdClientConfigFolder("", "", "", ""), "/tmp/tarvoque-" + std::to_string(::geteuid()) + "/firebird-client");
+  EXPECT_EQ(FirebirdClientConfigFolder("", "", "", ""),
+            "/tmp/tarvoque-" + std::to_string(::geteuid()) + "/firebird-client");
 
   // Another inherited configuration gets a folder of its own, the same on every start.
   const std::string other = FirebirdClientConfigFolder("/run/user/0", "", "", "/opt/fb/conf");
