@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -109,7 +110,13 @@ int main(int argc, char** argv)
   if (!backendsReady)
     KC_LOG("tarvoque-bench", KcLogLevel::Warning, FormatString("Backend set-up: %s", backendProblem.c_str()));
 
-  platform::TerminationSignalWatcher signalWatcher(OnTerminationSignal);
+  std::optional<platform::TerminationSignalWatcher> signalWatcher;
+  try {
+    signalWatcher.emplace(OnTerminationSignal);
+  } catch (const std::exception& failure) {
+    KC_LOG("tarvoque-bench", KcLogLevel::Warning, FormatString("Signals are not watched: %s", failure.what()));
+    platform::UnblockTerminationSignals();
+  }
   const ClientShutdownAtEnd clientShutdown;
 
   std::string error;

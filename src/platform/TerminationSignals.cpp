@@ -55,6 +55,12 @@ void BlockTerminationSignals()
   ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
+void UnblockTerminationSignals()
+{
+  const sigset_t set = TerminationSignalSet();
+  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
 TerminationSignalWatcher::TerminationSignalWatcher(Handler handler) : handler_(std::move(handler))
 {
   BlockTerminationSignals();

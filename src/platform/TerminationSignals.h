@@ -23,6 +23,10 @@ sigset_t TerminationSignalSet();
 // job's SIGINT) stays ignored: the watcher drops it. Safe to call again.
 void BlockTerminationSignals();
 
+// Undoes BlockTerminationSignals in the calling thread, for a program that
+// could not start its watcher: the signals then end it as by default.
+void UnblockTerminationSignals();
+
 // Owns the thread that waits for the signals; one per program, for its whole
 // life (or per test). The signals must be blocked in every thread of the
 // process, or one may still reach a thread that has them unblocked.
