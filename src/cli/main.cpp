@@ -5,6 +5,7 @@
 #include "cli/BenchResults.h"
 #include "cli/BenchRunner.h"
 #include "backends/BenchmarkBackends.h"
+#include "backends/ProgramAbout.h"
 #include "cli/BenchSetup.h"
 #include "cli/GraphOutput.h"
 #include "platform/TerminationSignals.h"
@@ -49,12 +50,14 @@ struct ClientShutdownAtEnd {
   ~ClientShutdownAtEnd() { ShutdownBackends(); }
 };
 
-// Where the details of a failure are: the log, when it could be written.
+// Where the failure lines send the reader: the log, when its last record
+// (the failure's details) reached it. Asked at the failure: a log can stop
+// being writable during a run.
 std::string DetailsNote(const std::string& logPath)
 {
   if (GetLogManager().LastRecordWritten())
     return "details in " + logPath;
-  return "no details kept: the log " + logPath + " could not be written";
+  return "no log could be written to " + logPath;
 }
 
 // The client's messages come in several lines; the failure is told in one.
@@ -99,13 +102,25 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "tarvoque-bench: %s\n\n%s", parse.error.c_str(), BenchUsage);
     return 2;
   }
+  const char* const logName = "tarvoque-bench.log";
+  const KcProgramFiles files = GetProgramFiles();
   if (parse.options.help) {
     std::fputs(BenchUsage, stdout);
+    std::fputs(("\n" + ProgramFilesText(files, {"Credentials.xml"}, logName)).c_str(), stdout);
+    return 0;
+  }
+  if (parse.options.version) {
+    std::fputs(ProgramVersionText("tarvoque-bench").c_str(), stdout);
     return 0;
   }
   const HcBenchOptions& options = parse.options;
 
-  GetLogManager().Init("tarvoque-bench.log", true, 1048576, false, true);
+  // Without its folder the log is lost; the run goes on and says so.
+  std::string filesProblem;
+  if (!files.Prepare(filesProblem))
+    std::fprintf(stderr, "tarvoque-bench: %s\n", filesProblem.c_str());
+  GetLogManager().SetHeaderNotes(ProgramFilesNotes(files, logName));
+  GetLogManager().Init(files.LogFile(logName), true, 1048576, false, true);
   const std::string logPath = GetLogManager().GetFilePath();
   if (!backendsReady)
     KC_LOG("tarvoque-bench", KcLogLevel::Warning, FormatString("Backend set-up: %s", backendProblem.c_str()));

@@ -116,6 +116,7 @@ ClientLibrary::ClientLibrary(const std::string& fileName) : fileName_(fileName)
   TARVOQUE_RESOLVE(isc_vax_integer);
   TARVOQUE_RESOLVE(isc_encode_timestamp);
   TARVOQUE_RESOLVE(isc_decode_timestamp);
+  TARVOQUE_RESOLVE(isc_get_client_version);
   TARVOQUE_RESOLVE(fb_get_master_interface);
   TARVOQUE_RESOLVE(fb_shutdown);
   TARVOQUE_RESOLVE(fb_shutdown_callback);
@@ -135,6 +136,18 @@ ClientLibrary::ClientLibrary(const std::string& fileName) : fileName_(fileName)
     ISC_STATUS_ARRAY status{};
     api_.fb_shutdown_callback(status, RefuseSignalShutdown, fb_shut_confirmation, nullptr);
   }
+}
+
+std::string ClientLibrary::Version() const
+{
+  if (!IsLoaded())
+    return {};
+  // The call takes no size: it copies a short fixed text, which this buffer
+  // holds many times over.
+  char text[256] = {};
+  api_.isc_get_client_version(text);
+  text[sizeof text - 1] = '\0';
+  return text;
 }
 
 ClientLibrary::~ClientLibrary()
