@@ -18,10 +18,10 @@ TTerminationSignals::TTerminationSignals()
   try {
     watcher_ = std::make_unique<platform::TerminationSignalWatcher>(
         [this](int signalNumber) { OnSignal(signalNumber); });
-  } catch (...) {
-    ::close(pipe_[0]);
-    ::close(pipe_[1]);
-    throw;
+  } catch (const std::exception&) {
+    // Without a watcher the signals must not stay blocked: they end the
+    // program as by default, which is better than being ignored.
+    platform::UnblockTerminationSignals();
   }
 }
 

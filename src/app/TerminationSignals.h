@@ -24,7 +24,9 @@ class TTerminationSignals : public QObject {
   Q_OBJECT
 
 public:
-  // Starts watching. Throws std::runtime_error when the pipe cannot be made.
+  // Starts watching (when no watcher can start, the signals are unblocked in
+  // the calling thread instead). Throws std::runtime_error when the pipe
+  // cannot be made.
   TTerminationSignals();
   // Stops watching and closes the pipe; the signals stay blocked.
   ~TTerminationSignals() override;
