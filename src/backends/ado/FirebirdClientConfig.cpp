@@ -126,9 +126,17 @@ void Setup(PrivateConfig& state)
   const std::filesystem::path base = inherited.empty() ? std::string(SystemConfigFolder) : inherited;
   const std::string folderName = FirebirdClientConfigFolder(
       Environment("XDG_RUNTIME_DIR"), Environment("XDG_CACHE_HOME"), Environment("HOME"), inherited);
-  const std::filesystem::path folder = folderName;
-  if (!MakePrivateFolder(folder, state.reason))
-    return;
+  std::filesystem::path folder = folderName;
+  if (!MakePrivateFolder(folder, state.reason)) {
+    // A home that cannot hold the folder (a read-only or broken one): the
+    // private folder in /tmp still keeps bare names embedded.
+    const std::filesystem::path fallback = FirebirdClientConfigFolder("", "", "", inherited);
+    std::string fallbackReason;
+    if (fallback == folder || !MakePrivateFolder(fallback, fallbackReason))
+      return;
+    state.reason.clear();
+    folder = fallback;
+  }
 
   std::error_code ignored;
   if (!std::filesystem::equivalent(base, folder, ignored)) {

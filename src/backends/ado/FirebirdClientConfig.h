@@ -10,7 +10,8 @@
 // The folder is fixed per user and rewritten at every start, so no end of the
 // program, however abrupt, leaves one behind: $XDG_RUNTIME_DIR/tarvoque/
 // firebird-client, else $XDG_CACHE_HOME (or ~/.cache)/tarvoque/firebird-client,
-// else (no such folder named) /tmp/tarvoque-<uid>/firebird-client, private.
+// else (no such folder named, or it cannot be made) /tmp/tarvoque-<uid>/
+// firebird-client, private.
 // A FIREBIRD inherited from the environment names the configuration that is
 // included; a folder for another one than the system's carries a hash of its
 // path in its name, so that programs started with different ones do not
