@@ -1,6 +1,7 @@
 #include "backends/BenchmarkBackends.h"
 
 #include "engine/GenericDatabase.h"
+#include "platform/firebird/ClientLibrary.h"
 
 #ifdef TARVOQUE_HAVE_NATIVE
 #include "backends/native/InterbaseDatabase.h"
@@ -70,4 +71,9 @@ void AllowConcurrentClients(bool on)
 #else
   (void)on;
 #endif
+}
+
+void ShutdownBackends()
+{
+  platform::firebird::ClientLibrary::ShutdownClient();
 }

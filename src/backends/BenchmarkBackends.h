@@ -22,3 +22,8 @@ bool PrepareBackends(std::string& reason);
 // its backends a statement of its own instead of the one it shares. Call it
 // before the workers are created.
 void AllowConcurrentClients(bool on);
+
+// Stops the Firebird client (every attachment closed, an embedded engine
+// stopped) once, at the end of a program, after every worker has detached:
+// so the client's own shutdown never runs while a worker uses it.
+void ShutdownBackends();

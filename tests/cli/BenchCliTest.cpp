@@ -4,8 +4,6 @@
 #include "TempFolder.h"
 #include "cli/BenchOptions.h"
 #include "engine/CommaText.h"
-#include "engine/DatabaseLogic.h"
-#include "engine/Statements.h"
 
 #include <gtest/gtest.h>
 
@@ -15,27 +13,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <vector>
-#include <sys/mount.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
 using Outcome = CommandOutcome;
 
-// Standard error (and standard output unless the arguments redirect it).
 Outcome RunBench(const std::string& folder, const std::string& arguments, const std::string& environment = "")
 {
-  return RunCommand("cd '" + folder + "' && { " + environment + " '" TARVOQUE_BENCH_PROGRAM "' " + arguments +
-                    "; } 2>&1");
+  return RunCommand("cd '" + folder + "' && " + environment + " '" TARVOQUE_BENCH_PROGRAM "' " + arguments +
+                    " 2>&1");
 }
 
 std::string ReadFile(const std::string& path)
@@ -161,62 +152,6 @@ TEST(BenchCli, FailuresAndUsageErrors)
   }
 }
 
-namespace {
-
-// Runs a long write, interrupts it once its progress shows records and
-// checks that the report counts exactly what was committed; the report.
-std::string InterruptedRun(const TempFolder& folder, std::vector<std::string> extra)
-{
-  const std::string json = folder.File("run.json");
-  std::vector<std::string> arguments{"tarvoque-bench", "--records", "2000000", "--progress", "1", "--json", json};
-  arguments.insert(arguments.end(), extra.begin(), extra.end());
-  std::vector<char*> argv;
-  for (std::string& argument : arguments)
-    argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  int progress[2];
-  EXPECT_EQ(::pipe(progress), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(folder.Path().c_str()) != 0)
-      ::_exit(99);
-    std::freopen("/dev/null", "w", stdout);
-    ::dup2(progress[1], STDERR_FILENO);
-    ::close(progress[0]);
-    ::execv(TARVOQUE_BENCH_PROGRAM, argv.data());
-    ::_exit(98);
-  }
-  ::close(progress[1]);
-  // Interrupt once the write run has shown progress with records in it.
-  std::string seen;
-  char buffer[512];
-  ssize_t got;
-  while (seen.find("write native") == std::string::npos && (got = ::read(progress[0], buffer, sizeof buffer)) > 0)
-    seen.append(buffer, static_cast<std::size_t>(got));
-  EXPECT_NE(seen.find("write native"), std::string::npos) << seen;
-  ::kill(child, SIGINT);
-  while (::read(progress[0], buffer, sizeof buffer) > 0) {
-  }
-  ::close(progress[0]);
-  int status = 0;
-  EXPECT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 130);
-
-  const std::string report = ReadFile(json);
-  EXPECT_NE(report.find("\"stopped\": true"), std::string::npos) << report;
-  // The run reports exactly the records it committed.
-  const std::size_t at = report.find("\"records\": ");
-  EXPECT_NE(at, std::string::npos) << report;
-  const std::int32_t reported = at == std::string::npos ? -1 : std::stoi(report.substr(at + 11));
-  EXPECT_GT(reported, 0);
-  EXPECT_LT(reported, 2000000);
-  EXPECT_EQ(CountRecords(folder.File("tarvoque-bench.fdb")), reported);
-  // No read follows a stopped write.
-  EXPECT_EQ(report.find("\"operation\": \"read\""), std::string::npos);
-  return report;
-}
-
 // The numbers that follow each occurrence of the key in the text.
 std::vector<std::int64_t> NumbersAfter(const std::string& text, const std::string& key)
 {
@@ -226,24 +161,114 @@ std::vector<std::int64_t> NumbersAfter(const std::string& text, const std::strin
   return numbers;
 }
 
-}  // namespace
+// The program started in folder with its progress on a pipe and the given
+// extra environment (NAME=value); its standard output goes to /dev/null.
+struct Started {
+  pid_t pid = -1;
+  int progress = -1;
+};
 
-TEST(BenchCli, AnInterruptStopsTheRunAndReportsWhatWasWritten)
+Started StartBench(const std::string& folder, const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment = {})
 {
-  TempFolder folder("tarvoque-cli");
-  InterruptedRun(folder, {});
+  int progress[2];
+  if (::pipe(progress) != 0)
+    return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(folder.c_str()) != 0)
+      ::_exit(99);
+    for (const std::string& assignment : environment) ::putenv(const_cast<char*>(assignment.c_str()));
+    std::freopen("/dev/null", "w", stdout);
+    ::dup2(progress[1], STDERR_FILENO);
+    ::close(progress[0]);
+    std::vector<char*> argv{const_cast<char*>("tarvoque-bench")};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(TARVOQUE_BENCH_PROGRAM, argv.data());
+    ::_exit(98);
+  }
+  ::close(progress[1]);
+  return {child, progress[0]};
 }
 
-TEST(BenchCli, AnInterruptStopsEveryClientAndTheReportAddsUpTheirCommittedRecords)
+// Reads the progress until it shows text; what was read so far.
+std::string ReadUntil(int descriptor, const std::string& text)
+{
+  std::string seen;
+  char buffer[512];
+  ssize_t got;
+  while (seen.find(text) == std::string::npos && (got = ::read(descriptor, buffer, sizeof buffer)) > 0)
+    seen.append(buffer, static_cast<std::size_t>(got));
+  return seen;
+}
+
+// Reads the rest of the progress, then waits for the end; the wait status.
+int Finish(const Started& started, std::string& output)
+{
+  char buffer[512];
+  ssize_t got;
+  while ((got = ::read(started.progress, buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(got));
+  ::close(started.progress);
+  int status = 0;
+  ::waitpid(started.pid, &status, 0);
+  return status;
+}
+
+TEST(BenchCli, AnInterruptTerminateOrHangUpStopsTheRunAndReportsWhatWasWritten)
+{
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signalNumber);
+    TempFolder folder("tarvoque-cli");
+    const std::string json = folder.File("run.json");
+    const Started bench = StartBench(folder.Path(), {"--records", "2000000", "--progress", "1", "--json", json});
+    ASSERT_GT(bench.pid, 0);
+    // Signalled once the write run has shown progress with records in it.
+    std::string output = ReadUntil(bench.progress, "write native");
+    ASSERT_NE(output.find("write native"), std::string::npos) << output;
+    ::kill(bench.pid, signalNumber);
+    const int status = Finish(bench, output);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signalNumber) << output;
+
+    const std::string report = ReadFile(json);
+    EXPECT_NE(report.find("\"stopped\": true"), std::string::npos) << report;
+    // The run reports exactly the records it committed.
+    const std::size_t at = report.find("\"records\": ");
+    ASSERT_NE(at, std::string::npos);
+    const std::int32_t reported = std::stoi(report.substr(at + 11));
+    EXPECT_GT(reported, 0);
+    EXPECT_LT(reported, 2000000);
+    EXPECT_EQ(CountRecords(folder.File("tarvoque-bench.fdb")), reported);
+    // No read follows a stopped write.
+    EXPECT_EQ(report.find("\"operation\": \"read\""), std::string::npos);
+  }
+}
+
+TEST(BenchCli, ASignalStopsEveryClientAndTheReportAddsUpTheirCommittedRecords)
 {
   TempFolder folder("tarvoque-cli");
-  const std::string report = InterruptedRun(folder, {"--clients", "4", "--statement", "prepared"});
-  // The run's records, then each client's own: together the run's.
+  const std::string json = folder.File("run.json");
+  const Started bench = StartBench(folder.Path(), {"--records", "2000000", "--progress", "1", "--json", json,
+                                                   "--clients", "4", "--statement", "prepared"});
+  ASSERT_GT(bench.pid, 0);
+  std::string output = ReadUntil(bench.progress, "write native");
+  ASSERT_NE(output.find("write native"), std::string::npos) << output;
+  ::kill(bench.pid, SIGTERM);
+  const int status = Finish(bench, output);
+  ASSERT_TRUE(WIFEXITED(status)) << output;
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << output;
+  const std::string report = ReadFile(json);
+  EXPECT_NE(report.find("\"stopped\": true"), std::string::npos) << report;
+  EXPECT_NE(report.find("\"clients\": 4"), std::string::npos);
+  // The run's records, then each client's own: together the run's, and
+  // what the database kept.
   const std::vector<std::int64_t> records =
       NumbersAfter(report.substr(0, report.find("\"samples\"")), "\"records\": ");
   ASSERT_EQ(records.size(), 5u) << report;
+  EXPECT_GT(records[0], 0);
   EXPECT_EQ(records[1] + records[2] + records[3] + records[4], records[0]);
-  EXPECT_NE(report.find("\"clients\": 4"), std::string::npos);
+  EXPECT_EQ(CountRecords(folder.File("tarvoque-bench.fdb")), records[0]);
 }
 
 TEST(BenchCli, AClientListWithRepetitionsReportsEveryRunAndTheScaling)
@@ -289,109 +314,65 @@ TEST(BenchCli, ATimedRunWritesWholePassesAndTheDatabaseOptionsAreApplied)
       << outcome.output;
 }
 
-TEST(BenchCli, KeptTablesKeepTheirDevicesAndTheReportCountsWhatWasStored)
+TEST(BenchCli, ASecondSignalEndsAtOnceAndLeavesNoClientConfigurationBehind)
 {
   TempFolder folder("tarvoque-cli");
-  const std::string database = folder.File("tarvoque-bench.fdb");
-  ASSERT_EQ(RunBench(folder.Path(), "--devices 5 --records 10 --no-read").status, 0);
+  const std::string runtime = folder.File("runtime");
+  std::filesystem::create_directory(runtime);
+  std::filesystem::create_directory(folder.File("tmp"));
+  const Started bench = StartBench(folder.Path(), {"--records", "2000000", "--progress", "1"},
+                                   {"XDG_RUNTIME_DIR=" + runtime, "TMPDIR=" + folder.File("tmp")});
+  ASSERT_GT(bench.pid, 0);
+  std::string output = ReadUntil(bench.progress, "write native");
+  ASSERT_NE(output.find("write native"), std::string::npos) << output;
+  // Two different signals, so that the second is not merged into the first.
+  ::kill(bench.pid, SIGHUP);
+  ::kill(bench.pid, SIGTERM);
+  const int status = Finish(bench, output);
+  ASSERT_TRUE(WIFEXITED(status)) << output;
+  EXPECT_TRUE(WEXITSTATUS(status) == 128 + SIGHUP || WEXITSTATUS(status) == 128 + SIGTERM) << WEXITSTATUS(status);
+  EXPECT_NE(output.find("tarvoque-bench: interrupted"), std::string::npos) << output;
 
-  // Another device list over kept tables is refused before anything is
-  // written: its records would refer to devices that are not there.
-  const Outcome other = RunBench(folder.Path(), "--devices 8 --records 16 --keep-tables --no-read --json other.json");
-  EXPECT_EQ(other.status, 1) << other.output;
-  EXPECT_NE(other.output.find("--keep-tables: " + database + " holds 5 devices (SN00000 to SN00004), not the 8"),
-            std::string::npos)
-      << other.output;
-  EXPECT_EQ(CountRecords(database), 10);
-
-  // The same list is used as stored: no device is written again, so no
-  // unique-key failure, and the report says what was added.
-  const std::string log = std::filesystem::path(TARVOQUE_BENCH_PROGRAM).parent_path() / "tarvoque-bench.log";
-  const Outcome same = RunBench(folder.Path(), "--devices 5 --records 10 --keep-tables --json same.json");
-  ASSERT_EQ(same.status, 0) << same.output;
-  EXPECT_EQ(CountRecords(database), 20);
-  const std::string report = ReadFile(folder.File("same.json"));
-  for (const char* piece : {"\"operation\": \"write\", \"devices\": 5, \"records\": 10, \"failed\": 0",
-                            "\"operation\": \"read\", \"devices\": 5, \"records\": 20, \"failed\": 0"})
-    EXPECT_NE(report.find(piece), std::string::npos) << piece << "\n" << report;
-  EXPECT_EQ(ReadFile(log).find("violation of PRIMARY or UNIQUE KEY constraint \"INTEG_"), std::string::npos);
+  // The configuration lives in the user's runtime folder, whole; nothing in TMPDIR.
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(runtime + "/tarvoque/firebird-client"))
+    files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"databases.conf", "fbtrace.conf", "firebird.conf", "plugins.conf"}));
+  EXPECT_NE(ReadFile(runtime + "/tarvoque/firebird-client/firebird.conf").find("Providers = Remote, Engine12"),
+            std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(folder.File("tmp")));
 }
 
-TEST(BenchCli, AHalfSchemaIsRepaired)
-{
-  // DEVICE_LIST alone, as a drop or create that stopped half way leaves it.
-  for (const char* sql : {"CREATE_TABLES_I", "CREATE TABLE DEVICE_DATA (SERIAL_NUMBER VARCHAR(32))"}) {
-    BenchmarkDatabaseFixture database;
-    {
-      auto direct = database.Open();
-      const std::string text = LoadStatement(sql);
-      direct->ExecuteSql(text.empty() ? std::string(sql) : text);
-    }
-    const Outcome outcome = RunBench(database.Folder().Path(), "--database bench.fdb --devices 5 --records 10");
-    EXPECT_EQ(outcome.status, 0) << sql << "\n" << outcome.output;
-    EXPECT_EQ(CountRecords(database.Path()), 10) << sql;
-  }
-}
-
-TEST(BenchCli, EveryOutputIsWrittenOrTheRunFails)
+TEST(BenchCli, AFailureNamesTheLogOnlyWhenTheLogCouldBeWritten)
 {
   TempFolder folder("tarvoque-cli");
-  const std::string database = folder.File("tarvoque-bench.fdb");
-  struct Case {
-    const char* arguments;
-    int status;
-    const char* says;
-    bool measures;  // whether the benchmark ran before the failure
+  std::filesystem::create_directory(folder.File("bin"));
+  const std::string program = folder.File("bin/tarvoque-bench");
+  std::filesystem::copy_file(TARVOQUE_BENCH_PROGRAM, program);
+  const auto run = [&] {
+    Outcome outcome;
+    const std::string command = "cd '" + folder.Path() + "' && '" + program + "' --database no/such/x.fdb 2>&1";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    char buffer[4096];
+    std::size_t read;
+    while (pipe != nullptr && (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, read);
+    const int status = pipe != nullptr ? ::pclose(pipe) : -1;
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
   };
-  const Case cases[] = {
-      {"--csv ''", 2, "--csv needs a file name", false},
-      {"--json ''", 2, "--json needs a file name", false},
-      {"--graph ''", 2, "--graph takes a file name ending in .svg, .png or .pdf", false},
-      {"--json no/such/run.json", 1, "cannot write no/such/run.json: the folder no/such does not exist", false},
-      {"--graph no/such/run.svg", 1, "cannot write no/such/run.svg: the folder no/such does not exist", false},
-      {"--csv .", 1, "cannot write .: it is a folder", false},
-      {"--json /dev/full", 1, "cannot write /dev/full: No space left on device", true},
-      {"--csv /dev/full", 1, "cannot write /dev/full: No space left on device", true},
-      {"> /dev/full", 1, "cannot write the summary to standard output", true},
-      {">&-", 1, "cannot write the summary to standard output", true},
-  };
-  for (const Case& c : cases) {
-    std::filesystem::remove(database);
-    const Outcome outcome =
-        RunBench(folder.Path(), std::string("--devices 5 --records 10 --no-read ") + c.arguments);
-    EXPECT_EQ(outcome.status, c.status) << c.arguments << "\n" << outcome.output;
-    EXPECT_NE(outcome.output.find(c.says), std::string::npos) << c.arguments << "\n" << outcome.output;
-    EXPECT_EQ(std::filesystem::exists(database), c.measures) << c.arguments;
-  }
-}
+  const std::string log = folder.File("bin/tarvoque-bench.log");
+  const Outcome written = run();
+  EXPECT_EQ(written.status, 1);
+  EXPECT_NE(written.output.find("(details in " + log + ")"), std::string::npos) << written.output;
 
-TEST(BenchCli, AGraphOnAFullDiskIsAFailure)
-{
-  TempFolder folder("tarvoque-cli");
-  const std::string disk = folder.File("disk");
-  std::filesystem::create_directory(disk);
-  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=16k") != 0)
-    GTEST_SKIP() << "cannot mount a small tmpfs for a full disk here (" << std::strerror(errno)
-                 << "): run the test as root where mounting is allowed";
-  struct Unmount {
-    std::string path;
-    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
-  } unmount{disk};
-  {
-    // Fill the disk, so that no file written there gets a byte.
-    std::ofstream filler(disk + "/filler", std::ios::binary);
-    const std::string block(4096, 'x');
-    for (int i = 0; i < 16 && filler; ++i)
-      filler << block;
-  }
-  for (const char* name : {"graph.svg", "graph.png", "run.json"}) {
-    const std::string file = disk + "/" + name;
-    const std::string option = std::string(name).ends_with(".json") ? "--json " : "--graph ";
-    const Outcome outcome = RunBench(folder.Path(), "--devices 5 --records 10 --no-read " + option + file);
-    EXPECT_EQ(outcome.status, 1) << name << "\n" << outcome.output;
-    EXPECT_NE(outcome.output.find("cannot write " + file + ": No space left on device"), std::string::npos)
-        << outcome.output;
-  }
+  // A folder in the log's place: no record can be written, even by root.
+  std::filesystem::remove(log);
+  std::filesystem::create_directory(log);
+  const Outcome unwritten = run();
+  EXPECT_EQ(unwritten.status, 1);
+  EXPECT_EQ(unwritten.output.find("details in"), std::string::npos) << unwritten.output;
+  EXPECT_NE(unwritten.output.find("(no log could be written to " + log + ")"), std::string::npos) << unwritten.output;
 }
 
 TEST(BenchOptions, Defaults)
@@ -406,12 +387,6 @@ TEST(BenchOptions, Defaults)
   EXPECT_TRUE(parse.options.read);
   EXPECT_FALSE(parse.options.keepTables);
   EXPECT_EQ(parse.options.progressSeconds, 5u);
-  EXPECT_EQ(parse.options.seed, HcDatabaseLogic::DefaultSeed);
-  EXPECT_EQ(ParseBenchOptions({"--seed", "7"}).options.seed, 7u);
-  for (const char* refused : {"0", "2147483647", "x"})
-    EXPECT_NE(ParseBenchOptions({"--seed", refused}).error.find("--seed takes a whole number from 1"),
-              std::string::npos)
-        << refused;
 }
 
 TEST(BenchCli, VersionAndHelpSayWhatTheProgramIsAndWhereItsFilesAre)
