@@ -277,10 +277,7 @@ public:
     try {
       backend_->ClearSql();
       backend_->AddSql(LoadStatement("INSERT_TRANSACTION"));
-      backend_->SetString(device.SerialNumber, serialColumn_);
-      TruncateToSeconds(device.LastStatusChange);
-      backend_->SetFileTime(device.LastStatusChange, timeColumn_);
-      backend_->SetLong(device.Data, dataColumn_);
+      BindDeviceData(device);
       backend_->Execute();
       return true;
     } catch (const KcDatabaseException& failure) {
@@ -307,10 +304,7 @@ public:
     if (!Present("HcGenericDatabase<T>::WritePreparedDeviceData", __LINE__))
       return false;
     try {
-      backend_->SetString(device.SerialNumber, serialColumn_);
-      TruncateToSeconds(device.LastStatusChange);
-      backend_->SetFileTime(device.LastStatusChange, timeColumn_);
-      backend_->SetLong(device.Data, dataColumn_);
+      BindDeviceData(device);
       backend_->ExecutePrepared();
       return true;
     } catch (const KcDatabaseException& failure) {
@@ -330,6 +324,15 @@ public:
   }
 
 private:
+  // The values of one DEVICE_DATA row, into the insert's parameters.
+  void BindDeviceData(HcDevice& device)
+  {
+    backend_->SetString(device.SerialNumber, serialColumn_);
+    TruncateToSeconds(device.LastStatusChange);
+    backend_->SetFileTime(device.LastStatusChange, timeColumn_);
+    backend_->SetLong(device.Data, dataColumn_);
+  }
+
   bool Present(const char* function, int line)
   {
     if (backend_)

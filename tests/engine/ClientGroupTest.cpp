@@ -18,16 +18,8 @@ namespace {
 using worker_run::ConnectionString;
 using worker_run::DataRows;
 using worker_run::PathNames;
+using worker_run::PrepareOnce;
 using worker_run::QueryLong;
-
-void PrepareOnce()
-{
-  static const bool prepared = [] {
-    std::string reason;
-    return PrepareBackends(reason);
-  }();
-  (void)prepared;
-}
 
 // Drives a group from the calling thread's queue as the runner does.
 class GroupRun {

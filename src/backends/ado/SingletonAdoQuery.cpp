@@ -125,7 +125,7 @@ bool KcSingletonAdoQuery::Bind(const std::string& name, const QVariant& value)
   return found;
 }
 
-void KcSingletonAdoQuery::Run(bool withRows)
+void KcSingletonAdoQuery::PrepareText()
 {
   CloseResult();
   Parse();
@@ -135,10 +135,20 @@ void KcSingletonAdoQuery::Run(bool withRows)
     throw KcAdoError{"The statement text is empty."};
   if (!query_.prepare(preparedText_))
     throw KcAdoError{ErrorText(query_.lastError(), "The statement could not be prepared.")};
+}
+
+void KcSingletonAdoQuery::BindAndExecute()
+{
   for (std::size_t i = 0; i < parameterValues_.size(); ++i)
     query_.bindValue(static_cast<int>(i), parameterValues_[i]);
   if (!query_.exec())
     throw KcAdoError{ErrorText(query_.lastError(), "The statement could not be executed.")};
+}
+
+void KcSingletonAdoQuery::Run(bool withRows)
+{
+  PrepareText();
+  BindAndExecute();
   if (!withRows)
     return;
   resultOpen_ = true;
@@ -161,15 +171,8 @@ void KcSingletonAdoQuery::Execute()
 
 void KcSingletonAdoQuery::Prepare()
 {
-  CloseResult();
-  Parse();
   keptPrepared_ = false;
-  if (query_.driver() == nullptr || !query_.driver()->isOpen())
-    throw KcAdoError{"The shared statement is not attached to an open connection."};
-  if (preparedText_.trimmed().isEmpty())
-    throw KcAdoError{"The statement text is empty."};
-  if (!query_.prepare(preparedText_))
-    throw KcAdoError{ErrorText(query_.lastError(), "The statement could not be prepared.")};
+  PrepareText();
   keptPrepared_ = true;
   prepareAgain_ = false;
 }
@@ -181,14 +184,10 @@ void KcSingletonAdoQuery::ExecutePrepared()
     return;
   }
   if (prepareAgain_) {
-    if (!query_.prepare(preparedText_))
-      throw KcAdoError{ErrorText(query_.lastError(), "The statement could not be prepared.")};
+    PrepareText();
     prepareAgain_ = false;
   }
-  for (std::size_t i = 0; i < parameterValues_.size(); ++i)
-    query_.bindValue(static_cast<int>(i), parameterValues_[i]);
-  if (!query_.exec())
-    throw KcAdoError{ErrorText(query_.lastError(), "The statement could not be executed.")};
+  BindAndExecute();
 }
 
 void KcSingletonAdoQuery::Open()

@@ -82,6 +82,9 @@ public:
 private:
   void Parse();
   void Run(bool withRows);
+  // Both throw KcAdoError.
+  void PrepareText();
+  void BindAndExecute();
   void CloseResult();
 
   mutable std::mutex attachMutex_;
