@@ -57,14 +57,16 @@ bool CreateDatabase(const std::string& database, bool forcedWrites)
 {
   try {
     KcInterbaseDatabase::CreateDatabase(NativeString(database));
-    KcInterbaseDatabase setup(platform::GetCurrentThreadId(),
-                              NativeString(database, std::string("force_write=") + (forcedWrites ? "1" : "0")));
+    KcInterbaseDatabase setup(
+        platform::GetCurrentThreadId(),
+        NativeString(database, std::string("force_write=") + (forcedWrites ? "1" : "0")));
     setup.Connect();
     EnsureDateTimeDomain(setup);
     setup.Disconnect();
     return true;
   } catch (const KcException& failure) {
-    std::fprintf(stderr, "bench-clients: cannot create %s: %s\n", database.c_str(), failure.GetMessageText().c_str());
+    std::fprintf(stderr, "bench-clients: cannot create %s: %s\n", database.c_str(),
+                 failure.GetMessageText().c_str());
     return false;
   }
 }
@@ -92,7 +94,8 @@ std::uint32_t WriteRun(const std::string& database, std::int32_t clients, const 
   first.Post(UM_CREATE_TABLES, 0, 0);
   first.Post(UM_WRITE_DEVICES, 0, reinterpret_cast<LPARAM>(&list));
   if (!await(UM_DEVICES_WRITTEN) || first.GetLastResult().Failed()) {
-    std::fprintf(stderr, "bench-clients: cannot prepare the tables: %s\n", first.GetLastResult().cause.c_str());
+    std::fprintf(stderr, "bench-clients: cannot prepare the tables: %s\n",
+                 first.GetLastResult().cause.c_str());
     return 0;
   }
   group.TakeSlices(list);
@@ -134,8 +137,8 @@ void Compare(const char* title, const char* nameA, const char* nameB, const Opti
   const std::uint32_t medianA = Median(ratesA), medianB = Median(ratesB);
   std::printf("%s (%d records over %d devices, a commit every 1000, %d rounds, median records/s)\n", title,
               options.records, options.devices, options.rounds);
-  std::printf("  %-28s %10u\n  %-28s %10u\n  ratio %s / %s: %.3f\n\n", nameA, medianA, nameB, medianB, nameB, nameA,
-              medianA == 0 ? 0.0 : static_cast<double>(medianB) / medianA);
+  std::printf("  %-28s %10u\n  %-28s %10u\n  ratio %s / %s: %.3f\n\n", nameA, medianA, nameB, medianB, nameB,
+              nameA, medianA == 0 ? 0.0 : static_cast<double>(medianB) / medianA);
 }
 
 // The peak resident size of the runner, in kB, or 0 when it failed.
@@ -202,9 +205,10 @@ int main(int argc, char** argv)
 {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr,
-                 "usage: bench-clients [--records N] [--rounds N] [--scaling-records N] [--memory-records N]\n"
-                 "                     [--only statement|latency|scaling|memory]\n");
+    std::fprintf(
+        stderr,
+        "usage: bench-clients [--records N] [--rounds N] [--scaling-records N] [--memory-records N]\n"
+        "                     [--only statement|latency|scaling|memory]\n");
     return 2;
   }
   std::string reason;
@@ -215,7 +219,8 @@ int main(int argc, char** argv)
   const std::string folder = folderTemplate;
   // The server opens files as its own user.
   ::chmod(folder.c_str(), 0777);
-  std::printf("bench-clients: %ld online cores, load average read from /proc/loadavg at the start:", sysconf(_SC_NPROCESSORS_ONLN));
+  std::printf("bench-clients: %ld online cores, load average read from /proc/loadavg at the start:",
+              sysconf(_SC_NPROCESSORS_ONLN));
   if (std::FILE* load = std::fopen("/proc/loadavg", "r")) {
     char text[128] = {};
     if (std::fgets(text, sizeof text, load))
@@ -233,18 +238,19 @@ int main(int argc, char** argv)
     prepared.preparedStatement = true;
     untimed.collectLatency = false;
     if (options.statement)
-      Compare("statement: native path, embedded, forced writes off", "per-record", "prepared", options, embedded,
-              perRecord, prepared);
+      Compare("statement: native path, embedded, forced writes off", "per-record", "prepared", options,
+              embedded, perRecord, prepared);
     if (options.latency)
-      Compare("latency: native path, embedded, forced writes off, per-record", "without timing", "with timing",
-              options, embedded, untimed, perRecord);
+      Compare("latency: native path, embedded, forced writes off, per-record", "without timing",
+              "with timing", options, embedded, untimed, perRecord);
     std::filesystem::remove(embedded);
   }
 
   if (options.scaling) {
-    std::printf("scaling: native path, %d records over %d devices, a commit every 1000, aggregate records/s "
-                "(x one client)\n",
-                options.scalingRecords, options.devices);
+    std::printf(
+        "scaling: native path, %d records over %d devices, a commit every 1000, aggregate records/s "
+        "(x one client)\n",
+        options.scalingRecords, options.devices);
     std::printf("  %-10s %-4s %18s %18s %18s %18s\n", "engine", "fw", "1 client", "2 clients", "4 clients",
                 "8 clients");
     std::vector<std::pair<std::string, std::string>> targets{{"embedded", folder + "/scaling.fdb"}};
@@ -264,12 +270,14 @@ int main(int argc, char** argv)
         for (std::int32_t clients : {1, 2, 4, 8}) {
           std::vector<std::uint32_t> rates;
           for (std::int32_t round = 0; round < std::max(1, options.rounds / 2); ++round)
-            rates.push_back(WriteRun(database, clients, HcWorkerOptions{}, options.scalingRecords, options.devices));
+            rates.push_back(
+                WriteRun(database, clients, HcWorkerOptions{}, options.scalingRecords, options.devices));
           const std::uint32_t rate = Median(rates);
           if (clients == 1)
             one = rate;
           char cell[40];
-          std::snprintf(cell, sizeof cell, "%u (%.2f)", rate, one == 0 ? 0.0 : static_cast<double>(rate) / one);
+          std::snprintf(cell, sizeof cell, "%u (%.2f)", rate,
+                        one == 0 ? 0.0 : static_cast<double>(rate) / one);
           std::printf(" %18s", cell);
         }
         std::printf("\n");
@@ -284,10 +292,12 @@ int main(int argc, char** argv)
   if (options.memory) {
     const long one = PeakResident(folder, 1, options.memoryRecords);
     const long sixteen = PeakResident(folder, 16, options.memoryRecords);
-    std::printf("memory: tarvoque-bench writing %d records (embedded, forced writes off), peak resident size\n",
-                options.memoryRecords);
-    std::printf("  1 client    %8ld kB\n  16 clients  %8ld kB\n  limit 16 x one + 20 MB: %ld kB, %s\n", one, sixteen,
-                16 * one + 20 * 1024, sixteen != 0 && sixteen <= 16 * one + 20 * 1024 ? "within" : "over");
+    std::printf(
+        "memory: tarvoque-bench writing %d records (embedded, forced writes off), peak resident size\n",
+        options.memoryRecords);
+    std::printf("  1 client    %8ld kB\n  16 clients  %8ld kB\n  limit 16 x one + 20 MB: %ld kB, %s\n", one,
+                sixteen, 16 * one + 20 * 1024,
+                sixteen != 0 && sixteen <= 16 * one + 20 * 1024 ? "within" : "over");
   }
   std::filesystem::remove_all(folder);
   return 0;

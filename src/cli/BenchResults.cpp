@@ -61,9 +61,12 @@ void WriteCsv(std::ostream& out, const std::vector<HcBenchRun>& runs)
   // the file can be filtered without joins. A run without samples still
   // writes one row with empty sample fields.
   out << "path,operation,devices,records,failed,commit_interval,processing_ms,average_rate,max_rate,stopped,"
-         "protocol,forced_writes,server_version,sample_ms,sample_records,sample_rate,clients,statement,repetition,"
-         "page_size,buffers,execute_p50_us,execute_p95_us,execute_p99_us,execute_max_us,commit_p50_us,commit_p95_us,"
-         "commit_p99_us,commit_max_us,transaction_p50_us,transaction_p95_us,transaction_p99_us,transaction_max_us\n";
+         "protocol,forced_writes,server_version,sample_ms,sample_records,sample_rate,clients,statement,"
+         "repetition,"
+         "page_size,buffers,execute_p50_us,execute_p95_us,execute_p99_us,execute_max_us,commit_p50_us,commit_"
+         "p95_us,"
+         "commit_p99_us,commit_max_us,transaction_p50_us,transaction_p95_us,transaction_p99_us,transaction_"
+         "max_us\n";
   for (const HcBenchRun& run : runs) {
     auto prefix = [&] {
       out << run.path << ',' << run.operation << ',' << run.devices << ',' << run.records << ',' << run.failed
@@ -101,11 +104,13 @@ void WriteJson(std::ostream& out, const std::vector<HcBenchRun>& runs)
   out << "{\"program\": \"tarvoque-bench\", \"version\": \"" TARVOQUE_VERSION_TEXT "\", \"runs\": [";
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const HcBenchRun& run = runs[i];
-    out << (i ? ", " : "") << "{\"path\": " << JsonString(run.path) << ", \"operation\": "
-        << JsonString(run.operation) << ", \"devices\": " << run.devices << ", \"records\": " << run.records
-        << ", \"failed\": " << run.failed << ", \"commit_interval\": " << run.commitInterval << ", \"processing_ms\": " << run.processingMs
+    out << (i ? ", " : "") << "{\"path\": " << JsonString(run.path)
+        << ", \"operation\": " << JsonString(run.operation) << ", \"devices\": " << run.devices
+        << ", \"records\": " << run.records << ", \"failed\": " << run.failed
+        << ", \"commit_interval\": " << run.commitInterval << ", \"processing_ms\": " << run.processingMs
         << ", \"average_rate\": " << run.averageRate << ", \"max_rate\": " << run.maxRate
-        << ", \"stopped\": " << (run.stopped ? "true" : "false") << ", \"protocol\": " << JsonString(run.protocol)
+        << ", \"stopped\": " << (run.stopped ? "true" : "false")
+        << ", \"protocol\": " << JsonString(run.protocol)
         << ", \"forced_writes\": " << (run.forcedWrites ? "true" : "false")
         << ", \"server_version\": " << JsonString(run.serverVersion) << ", \"clients\": " << run.clients
         << ", \"statement\": " << JsonString(run.statement) << ", \"repetition\": " << run.repetition
@@ -152,7 +157,8 @@ std::uint32_t Median(std::vector<std::uint32_t> values)
   if (n == 0)
     return 0;
   return n % 2 == 1 ? values[n / 2]
-                    : static_cast<std::uint32_t>((static_cast<std::uint64_t>(values[n / 2 - 1]) + values[n / 2] + 1) / 2);
+                    : static_cast<std::uint32_t>(
+                          (static_cast<std::uint64_t>(values[n / 2 - 1]) + values[n / 2] + 1) / 2);
 }
 
 }  // namespace
@@ -175,13 +181,14 @@ void WriteScalingTable(std::ostream& out, const std::vector<HcBenchRun>& runs)
     repeated = repeated || list.size() > 1;
   }
   bool scaling = false;
-  for (const auto& [key, count] : counts)
-    scaling = scaling || count > 1;
+  for (const auto& [key, count] : counts) scaling = scaling || count > 1;
   if (!repeated && !scaling)
     return;
-  out << "\n" << std::left << std::setw(7) << "path" << std::setw(7) << "op" << std::setw(12) << "statement"
+  out << "\n"
+      << std::left << std::setw(7) << "path" << std::setw(7) << "op" << std::setw(12) << "statement"
       << std::right << std::setw(8) << "clients" << std::setw(6) << "runs" << std::setw(12) << "median/s"
-      << std::setw(10) << "min/s" << std::setw(10) << "max/s" << std::setw(12) << "x 1 client" << "\n";
+      << std::setw(10) << "min/s" << std::setw(10) << "max/s" << std::setw(12) << "x 1 client"
+      << "\n";
   for (const MeasurementKey& key : order) {
     const auto& [path, operation, statement, clients] = key;
     const std::vector<std::uint32_t>& list = rates[key];
@@ -205,8 +212,7 @@ void WriteScalingTable(std::ostream& out, const std::vector<HcBenchRun>& runs)
 void WriteLatencyTable(std::ostream& out, const std::vector<HcBenchRun>& runs)
 {
   bool any = false;
-  for (const HcBenchRun& run : runs)
-    any = any || run.hasLatency;
+  for (const HcBenchRun& run : runs) any = any || run.hasLatency;
   if (!any)
     return;
   out << "\nlatency in microseconds: p50 / p95 / p99 / max\n";
@@ -216,13 +222,14 @@ void WriteLatencyTable(std::ostream& out, const std::vector<HcBenchRun>& runs)
          << " / " << latency.max;
     return text.str();
   };
-  out << std::left << std::setw(7) << "path" << std::setw(8) << "clients" << std::setw(5) << "rep" << std::setw(40)
-      << "insert" << std::setw(40) << "commit" << "transaction\n";
+  out << std::left << std::setw(7) << "path" << std::setw(8) << "clients" << std::setw(5) << "rep"
+      << std::setw(40) << "insert" << std::setw(40) << "commit"
+      << "transaction\n";
   for (const HcBenchRun& run : runs) {
     if (!run.hasLatency)
       continue;
-    out << std::left << std::setw(7) << run.path << std::setw(8) << run.clients << std::setw(5) << run.repetition
-        << std::setw(40) << figures(run.execute) << std::setw(40) << figures(run.commit)
+    out << std::left << std::setw(7) << run.path << std::setw(8) << run.clients << std::setw(5)
+        << run.repetition << std::setw(40) << figures(run.execute) << std::setw(40) << figures(run.commit)
         << figures(run.transaction) << "\n";
   }
 }
@@ -235,7 +242,8 @@ void WriteDatabaseConditions(std::ostream& out, const std::vector<HcBenchRun>& r
     if (run.path == previous)
       continue;
     previous = run.path;
-    out << std::left << std::setw(7) << run.path << "database page size " << run.pageSize << " bytes, page cache "
-        << run.buffers << " pages, forced writes " << (run.forcedWrites ? "on" : "off") << "\n";
+    out << std::left << std::setw(7) << run.path << "database page size " << run.pageSize
+        << " bytes, page cache " << run.buffers << " pages, forced writes "
+        << (run.forcedWrites ? "on" : "off") << "\n";
   }
 }

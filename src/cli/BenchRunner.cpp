@@ -35,8 +35,8 @@ HcBenchRunner::HcBenchRunner(const HcBenchOptions& options, HcDatabaseFactory fa
 {
 }
 
-bool HcBenchRunner::Await(HcClientGroup& group, platform::ThreadMessageQueue& queue, std::uint32_t notification,
-                          std::int32_t answers)
+bool HcBenchRunner::Await(HcClientGroup& group, platform::ThreadMessageQueue& queue,
+                          std::uint32_t notification, std::int32_t answers)
 {
   std::uint32_t silentSince = 0;
   std::int32_t received = 0;
@@ -58,12 +58,11 @@ bool HcBenchRunner::Await(HcClientGroup& group, platform::ThreadMessageQueue& qu
   }
 }
 
-bool HcBenchRunner::Describe(HcClientGroup& group, platform::ThreadMessageQueue& queue, HcConnectionInfo& info,
-                            bool allClients)
+bool HcBenchRunner::Describe(HcClientGroup& group, platform::ThreadMessageQueue& queue,
+                             HcConnectionInfo& info, bool allClients)
 {
   const std::int32_t clients = allClients ? group.Size() : 1;
-  for (std::int32_t i = 0; i < clients; ++i)
-    group.Client(i).Post(UM_DESCRIBE_CONNECTION, 0, 0);
+  for (std::int32_t i = 0; i < clients; ++i) group.Client(i).Post(UM_DESCRIBE_CONNECTION, 0, 0);
   if (!Await(group, queue, UM_CONNECTION_DESCRIBED, clients))
     return false;
   info = group.Client(0).GetConnectionInfo();
@@ -72,7 +71,8 @@ bool HcBenchRunner::Describe(HcClientGroup& group, platform::ThreadMessageQueue&
     const HcConnectionInfo other = group.Client(i).GetConnectionInfo();
     if (!other.connected) {
       info.connected = false;
-      info.error = "client " + std::to_string(i + 1) + ": " + (other.error.empty() ? "no answer" : other.error);
+      info.error =
+          "client " + std::to_string(i + 1) + ": " + (other.error.empty() ? "no answer" : other.error);
     }
   }
   return true;
@@ -235,9 +235,9 @@ bool HcBenchRunner::Measure(HcClientGroup& group, platform::ThreadMessageQueue& 
     return true;
   // The run is kept with its figures; the invocation fails on it.
   const auto records = [](std::int32_t n) { return std::to_string(n) + (n == 1 ? " record " : " records "); };
-  const std::string client =
-      group.Size() > 1 ? " (client " + std::to_string(result.failedClient + 1) + " of " + std::to_string(group.Size()) + ")"
-                       : std::string();
+  const std::string client = group.Size() > 1 ? " (client " + std::to_string(result.failedClient + 1) +
+                                                    " of " + std::to_string(group.Size()) + ")"
+                                              : std::string();
   error_ = std::string("the ") + (write ? "write" : "read") + " run on " + where.displayName + client +
            (result.lost ? " stopped" : " failed") + ": " + records(result.failed) + "failed, " +
            records(result.records) + (write ? "written" : "read") + "; " + result.cause;

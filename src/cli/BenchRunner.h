@@ -51,12 +51,14 @@ private:
   bool Await(HcClientGroup& group, platform::ThreadMessageQueue& queue, std::uint32_t notification,
              std::int32_t answers = 1);
   bool Measure(HcClientGroup& group, platform::ThreadMessageQueue& queue, Operation operation,
-               std::int32_t target, const HcConnectionInfo& info, const HcBenchTarget& where, std::int32_t repetition);
+               std::int32_t target, const HcConnectionInfo& info, const HcBenchTarget& where,
+               std::int32_t repetition);
   // Client 0's conditions; with allClients, also whether every client is connected.
   bool Describe(HcClientGroup& group, platform::ThreadMessageQueue& queue, HcConnectionInfo& info,
                 bool allClients = false);
   // Each client's count of its rows.
-  bool AwaitRecordCounts(HcClientGroup& group, platform::ThreadMessageQueue& queue, std::vector<std::int32_t>& counts);
+  bool AwaitRecordCounts(HcClientGroup& group, platform::ThreadMessageQueue& queue,
+                         std::vector<std::int32_t>& counts);
   void PrintProgress(const char* operation, const std::string& path, std::int32_t processed, std::uint32_t rate,
                      std::int32_t maxRate, std::uint32_t averageRate, std::uint32_t runningMs, int percent,
                      bool final);

@@ -18,8 +18,8 @@ struct HcConnectionInfo {
   std::string protocol;       // "embedded", "TCPv4", ... as the attachment reports it
   bool forcedWrites = false;
   std::string serverVersion;
-  std::int32_t pageSize = 0;  // bytes
-  std::int32_t buffers = 0;   // pages of the page cache
+  std::int32_t pageSize = 0;         // bytes
+  std::int32_t buffers = 0;          // pages of the page cache
   bool tablesPresent = false;        // DEVICE_LIST and DEVICE_DATA both exist
   bool tablesPartlyPresent = false;  // one of them exists
   // The rows of DEVICE_LIST when both tables exist: how many, and the

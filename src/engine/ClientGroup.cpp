@@ -32,8 +32,7 @@ HcClientGroup::~HcClientGroup()
 {
   // Every worker is told to shut down before any is waited for, so that
   // their attachments close side by side.
-  for (auto& client : clients_)
-    client->BeginShutdown();
+  for (auto& client : clients_) client->BeginShutdown();
   clients_.clear();
 }
 
@@ -66,8 +65,7 @@ void HcClientGroup::PostWrite(std::int32_t records, std::uint32_t commitInterval
   // Each slice gets the passes the whole list would get, so rows, passes and
   // status times are those of one client over the whole list.
   std::size_t total = 0;
-  for (const HcDeviceList& slice : slices_)
-    total += slice.size();
+  for (const HcDeviceList& slice : slices_) total += slice.size();
   const std::uint64_t passes = total == 0 ? 0 : static_cast<std::uint64_t>(records) / total;
   std::int32_t sent = 0;
   for (std::size_t i = 0; i < clients_.size(); ++i) {
@@ -86,7 +84,8 @@ void HcClientGroup::PostWrite(std::int32_t records, std::uint32_t commitInterval
   // Posted one right after the other, so the clients start together.
   for (std::size_t i = 0; i < clients_.size(); ++i)
     if (sent_[i])
-      clients_[i]->Post(UM_WRITE_RECORDS, static_cast<WPARAM>(commitInterval), reinterpret_cast<LPARAM>(&slices_[i]));
+      clients_[i]->Post(UM_WRITE_RECORDS, static_cast<WPARAM>(commitInterval),
+                        reinterpret_cast<LPARAM>(&slices_[i]));
 }
 
 void HcClientGroup::PostRead(const std::vector<std::int32_t>& counts)
@@ -135,21 +134,20 @@ bool HcClientGroup::Note(const MSG& message)
 std::int32_t HcClientGroup::GetProcessedCount() const
 {
   std::int32_t sum = 0;
-  for (const auto& client : clients_)
-    sum += client->GetProcessedCount();
+  for (const auto& client : clients_) sum += client->GetProcessedCount();
   return sum;
 }
 
 void HcClientGroup::RequestStop()
 {
   stopSent_ = true;
-  for (auto& client : clients_)
-    client->RequestStop();
+  for (auto& client : clients_) client->RequestStop();
 }
 
 bool HcClientGroup::AllRunning() const
 {
-  return std::all_of(clients_.begin(), clients_.end(), [](const auto& client) { return client->IsRunning(); });
+  return std::all_of(clients_.begin(), clients_.end(),
+                     [](const auto& client) { return client->IsRunning(); });
 }
 
 HcGroupResult HcClientGroup::Collect() const

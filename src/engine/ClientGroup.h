@@ -19,12 +19,12 @@ struct HcGroupResult {
   std::vector<HcCommandResult> clients;  // by client index
   std::int32_t records = 0;              // all clients' records
   std::int32_t failed = 0;
-  std::uint32_t startTick = 0;           // the first client's start
-  std::uint32_t endTick = 0;             // the last client's end
-  std::int32_t failedClient = -1;        // the first client that failed, -1 for none
-  std::string cause;                     // its cause
+  std::uint32_t startTick = 0;     // the first client's start
+  std::uint32_t endTick = 0;       // the last client's end
+  std::int32_t failedClient = -1;  // the first client that failed, -1 for none
+  std::string cause;               // its cause
   bool lost = false;
-  bool started = false;                  // at least one client ran the run
+  bool started = false;  // at least one client ran the run
   bool Failed() const { return failedClient >= 0; }
   std::uint32_t ProcessingMilliseconds() const { return endTick - startTick; }
 };
@@ -37,7 +37,8 @@ public:
   // must hold at least one device a client; it fixes the clients' slices:
   // contiguous, in list order, their sizes differing by one at most.
   HcClientGroup(const std::string& connectionString, std::int32_t connectionType, std::int32_t clients,
-                const HcDatabaseFactory& factory, const HcWorkerOptions& options, const HcDeviceList& devices);
+                const HcDatabaseFactory& factory, const HcWorkerOptions& options,
+                const HcDeviceList& devices);
   // Each worker ends after the commands queued before.
   ~HcClientGroup();
 

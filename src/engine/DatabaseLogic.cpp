@@ -271,8 +271,9 @@ void HcDatabaseLogic::ReadAllRecords()
   HcCommandResult result;
   result.startTick = static_cast<std::uint32_t>(RunClock);
   std::int32_t processed = 0;
-  if (database_->BeginTransaction() && (slice ? database_->ReadSliceData(options_.firstSerial, options_.lastSerial)
-                                               : database_->ReadDevicesData())) {
+  if (database_->BeginTransaction() &&
+      (slice ? database_->ReadSliceData(options_.firstSerial, options_.lastSerial)
+             : database_->ReadDevicesData())) {
     while (processed < count && !StopAsked()) {
       if (!database_->ReadNextData())
         break;
@@ -369,9 +370,9 @@ void HcDatabaseLogic::WriteRecords(std::uint32_t commitInterval, HcDeviceList* d
   };
   const FILETIME firstDay = LocalMidnightToday();
   const std::uint32_t timeLimit = options_.durationMs;
-  const std::uint32_t passes = timeLimit != 0 ? UINT32_MAX
-                                              : static_cast<std::uint32_t>(target) /
-                                                    static_cast<std::uint32_t>(devices->size());
+  const std::uint32_t passes =
+      timeLimit != 0 ? UINT32_MAX
+                     : static_cast<std::uint32_t>(target) / static_cast<std::uint32_t>(devices->size());
   const bool prepared = options_.preparedStatement;
   // accepted: inserted in this run; kept: of those, committed; tried: every
   // insert issued, the commit rhythm's count.
@@ -414,14 +415,16 @@ void HcDatabaseLogic::WriteRecords(std::uint32_t commitInterval, HcDeviceList* d
       bool written;
       if (timed) {
         const Clock::time_point before = Clock::now();
-        written = prepared ? database_->WritePreparedDeviceData(*device) : database_->WriteDeviceData(*device);
+        written =
+            prepared ? database_->WritePreparedDeviceData(*device) : database_->WriteDeviceData(*device);
         latency_.execute.Add(nanoseconds(Clock::now() - before));
         if (!transactionUsed) {
           transactionStart = before;
           transactionUsed = true;
         }
       } else {
-        written = prepared ? database_->WritePreparedDeviceData(*device) : database_->WriteDeviceData(*device);
+        written =
+            prepared ? database_->WritePreparedDeviceData(*device) : database_->WriteDeviceData(*device);
       }
       if (written) {
         ProcessedCount.store(static_cast<std::int32_t>(++accepted), std::memory_order_relaxed);

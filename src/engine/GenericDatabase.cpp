@@ -9,7 +9,8 @@ const char* const ExistingTablesQuery =
 const char* const SliceCountQuery =
     "SELECT COUNT(*) FROM DEVICE_DATA WHERE SERIAL_NUMBER BETWEEN :FIRST_SERIAL AND :LAST_SERIAL";
 const char* const SliceDataQuery =
-    "SELECT SERIAL_NUMBER, LAST_STATUS_CHANGE, DATA FROM DEVICE_DATA WHERE SERIAL_NUMBER BETWEEN :FIRST_SERIAL AND "
+    "SELECT SERIAL_NUMBER, LAST_STATUS_CHANGE, DATA FROM DEVICE_DATA WHERE SERIAL_NUMBER BETWEEN "
+    ":FIRST_SERIAL AND "
     ":LAST_SERIAL";
 
 void LogGenericFailure(const KcException& failure, const char* function, const char* file, int line)

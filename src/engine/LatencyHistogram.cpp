@@ -5,7 +5,7 @@
 namespace {
 
 constexpr std::uint64_t SubBuckets = 1u << HcLatencyHistogram::SubBucketBits;  // per doubling
-constexpr std::uint64_t Linear = SubBuckets << 1;                                 // exact values below
+constexpr std::uint64_t Linear = SubBuckets << 1;                              // exact values below
 
 }  // namespace
 
@@ -18,7 +18,8 @@ std::size_t HcLatencyHistogram::BucketOf(std::uint64_t nanoseconds)
     return BucketCount - 1;
   const int shift = exponent - SubBucketBits;
   const std::uint64_t mantissa = nanoseconds >> shift;  // SubBuckets to 2 * SubBuckets - 1
-  return static_cast<std::size_t>(Linear + static_cast<std::uint64_t>(exponent - SubBucketBits - 1) * SubBuckets +
+  return static_cast<std::size_t>(Linear +
+                                  static_cast<std::uint64_t>(exponent - SubBucketBits - 1) * SubBuckets +
                                   (mantissa - SubBuckets));
 }
 
@@ -40,8 +41,7 @@ std::uint64_t HcLatencyHistogram::BucketWidth(std::size_t bucket)
 
 void HcLatencyHistogram::Merge(const HcLatencyHistogram& other)
 {
-  for (std::size_t i = 0; i < BucketCount; ++i)
-    buckets_[i] += other.buckets_[i];
+  for (std::size_t i = 0; i < BucketCount; ++i) buckets_[i] += other.buckets_[i];
   count_ += other.count_;
   if (other.max_ > max_)
     max_ = other.max_;

@@ -14,7 +14,8 @@ public:
   // (the maximum stays exact).
   static constexpr int SubBucketBits = 6;
   static constexpr int MaxExponent = 42;
-  static constexpr std::size_t BucketCount = (1u << (SubBucketBits + 1)) + (MaxExponent - SubBucketBits - 1) * (1u << SubBucketBits);
+  static constexpr std::size_t BucketCount =
+      (1u << (SubBucketBits + 1)) + (MaxExponent - SubBucketBits - 1) * (1u << SubBucketBits);
 
   void Add(std::uint64_t nanoseconds)
   {

@@ -35,10 +35,7 @@ public:
   HcClientGroup& Group() { return *group_; }
   HcDeviceList& Devices() { return devices_; }
 
-  bool Answered(std::uint32_t notification)
-  {
-    return worker_run::Await(queue_, notification);
-  }
+  bool Answered(std::uint32_t notification) { return worker_run::Await(queue_, notification); }
   bool Prepare(HcDeviceList& stored)
   {
     HcDatabaseLogic& first = group_->Client(0);
@@ -71,8 +68,7 @@ public:
       group_->Client(i).Post(UM_DESCRIBE_CONNECTION, 0, 0);
       EXPECT_TRUE(Answered(UM_CONNECTION_DESCRIBED));
     }
-    for (std::int32_t i = 0; i < group_->Size(); ++i)
-      counts.push_back(group_->Client(i).GetRecordCount());
+    for (std::int32_t i = 0; i < group_->Size(); ++i) counts.push_back(group_->Client(i).GetRecordCount());
     group_->PostRead(counts);
     return Run();
   }
@@ -97,8 +93,7 @@ std::string RowsOf(std::int32_t path, const std::string& database, std::int32_t 
     EXPECT_FALSE(result.Failed()) << result.cause;
     EXPECT_EQ(result.records, records / 21 * 21);
     std::int32_t sum = 0;
-    for (const HcCommandResult& client : result.clients)
-      sum += client.records;
+    for (const HcCommandResult& client : result.clients) sum += client.records;
     EXPECT_EQ(sum, result.records);
     EXPECT_EQ(run.Group().CollectLatency().execute.Count(), static_cast<std::uint64_t>(result.records));
     written += result.records;
