@@ -345,16 +345,20 @@ void HcDatabaseLogic::WriteRecords(std::uint32_t commitInterval, HcDeviceList* d
       }
     }
   }
-  // After a lost attachment the commit fails as well, unless the database
-  // kept the transaction after all; only what it commits counts.
-  try {
-    database_->CommitTransaction();
-    kept = accepted;
-  } catch (const KcDatabaseException& failure) {
-    if (!result.lost)
-      LogGenericFailure(failure, "HcDatabaseLogic::WriteRecords", __FILE__, __LINE__);
-    end(failure.GetMessageText(), true);
+  // After a lost attachment nothing is committed: the transaction is gone
+  // with it, and a server that has ended the attachment may leave a commit
+  // on it unanswered. Only what an earlier commit kept counts.
+  if (result.lost) {
     database_->RollbackTransaction();
+  } else {
+    try {
+      database_->CommitTransaction();
+      kept = accepted;
+    } catch (const KcDatabaseException& failure) {
+      LogGenericFailure(failure, "HcDatabaseLogic::WriteRecords", __FILE__, __LINE__);
+      end(failure.GetMessageText(), true);
+      database_->RollbackTransaction();
+    }
   }
   result.records = static_cast<std::int32_t>(kept);
   result.failed = static_cast<std::int32_t>(tried - kept);

@@ -183,6 +183,13 @@ void KcInterbaseDatabase::ProcessError(const std::string& message, bool endsAtta
   KC_THROW(KcDatabaseException(number, message).EndingWork(endsAttachment || number == DatabaseError::NoConnection));
 }
 
+void KcInterbaseDatabase::Fail(const KcIbError& error)
+{
+  if (error.endsAttachment && database_)
+    database_->Abandon();
+  ProcessError(error.text, error.endsAttachment);
+}
+
 KcIbQuery& KcInterbaseDatabase::Query()
 {
   if (!query_)
@@ -234,7 +241,7 @@ void KcInterbaseDatabase::Commit()
   try {
     CloseAndCommit();
   } catch (const KcIbError& e) {
-    ProcessError(e.text, e.endsAttachment);
+    Fail(e);
   }
 }
 
@@ -247,7 +254,7 @@ void KcInterbaseDatabase::Rollback()
     query_->Close();
     transaction_->Rollback();
   } catch (const KcIbError& e) {
-    ProcessError(e.text, e.endsAttachment);
+    Fail(e);
   }
 }
 
@@ -270,7 +277,7 @@ void KcInterbaseDatabase::Connect()
       query_.reset();
       transaction_.reset();
     }
-    ProcessError(e.text, e.endsAttachment);
+    Fail(e);
   }
 }
 
@@ -296,7 +303,7 @@ void KcInterbaseDatabase::Disconnect()
   } catch (const KcIbError& e) {
     if (transaction_)
       transaction_->Forget();
-    ProcessError(e.text, e.endsAttachment);
+    Fail(e);
   }
 }
 
@@ -320,7 +327,7 @@ void KcInterbaseDatabase::Execute()
     if (autoCommit_)
       CloseAndCommit();
   } catch (const KcIbError& e) {
-    ProcessError(e.text, e.endsAttachment);
+    Fail(e);
   }
 }
 
@@ -337,7 +344,7 @@ void KcInterbaseDatabase::Open()
   try {
     query.Open();
   } catch (const KcIbError& e) {
-    ProcessError(e.text, e.endsAttachment);
+    Fail(e);
   }
 }
 
@@ -354,7 +361,7 @@ void KcInterbaseDatabase::First()
   try {
     query.First();
   } catch (const KcIbError& e) {
-    ProcessError(e.text, e.endsAttachment);
+    Fail(e);
   }
 }
 
@@ -364,7 +371,7 @@ void KcInterbaseDatabase::Next()
   try {
     query.Next();
   } catch (const KcIbError& e) {
-    ProcessError(e.text, e.endsAttachment);
+    Fail(e);
   }
 }
 
@@ -436,7 +443,7 @@ void KcInterbaseDatabase::SetByPosition(std::int32_t position, Setter setter)
   try {
     setter(query, query.ParameterIndex(position));
   } catch (const KcIbError& e) {
-    ProcessError(e.text, e.endsAttachment);
+    Fail(e);
   }
 }
 
@@ -447,7 +454,7 @@ void KcInterbaseDatabase::SetByName(const std::string& name, Setter setter)
   try {
     for (int index : query.ParameterIndexes(name)) setter(query, index);
   } catch (const KcIbError& e) {
-    ProcessError(e.text, e.endsAttachment);
+    Fail(e);
   }
 }
 
