@@ -1,5 +1,6 @@
 // tarvoque-bench end to end: the built program run in a fresh folder.
 #include "BenchmarkDatabaseFixture.h"
+#include "SmallDisk.h"
 #include "TempFolder.h"
 #include "cli/BenchOptions.h"
 #include "engine/CommaText.h"
@@ -9,14 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -283,15 +281,10 @@ TEST(BenchCli, EveryOutputIsWrittenOrTheRunFails)
 TEST(BenchCli, AGraphOnAFullDiskIsAFailure)
 {
   TempFolder folder("tarvoque-cli");
-  const std::string disk = folder.File("disk");
-  std::filesystem::create_directory(disk);
-  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=16k") != 0)
-    GTEST_SKIP() << "cannot mount a small tmpfs for a full disk here (" << std::strerror(errno)
-                 << "): run the test as root where mounting is allowed";
-  struct Unmount {
-    std::string path;
-    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
-  } unmount{disk};
+  SmallDisk small(folder.File("disk"), "16k");
+  if (!small.Mounted())
+    GTEST_SKIP() << small.Why();
+  const std::string& disk = small.Path();
   {
     // Fill the disk, so that no file written there gets a byte.
     std::ofstream filler(disk + "/filler", std::ios::binary);
