@@ -355,7 +355,7 @@ void HcDatabaseLogic::WriteRecords(std::uint32_t commitInterval, HcDeviceList* d
   // A commit timed alone and, when it closed a transaction with records,
   // from that transaction's first insert.
   const bool timed = options_.collectLatency;
-  const auto commit = [&] {
+  const auto commitTimed = [&] {
     if (!timed) {
       database_->CommitTransaction();
       return;
@@ -377,6 +377,20 @@ void HcDatabaseLogic::WriteRecords(std::uint32_t commitInterval, HcDeviceList* d
   // accepted: inserted in this run; kept: of those, committed; tried: every
   // insert issued, the commit rhythm's count.
   std::uint32_t accepted = 0, kept = 0, tried = 0, refused = 0;
+  // Keeps what the transaction accepted; a commit that fails takes the
+  // transaction's records with it and ends the run.
+  const auto commit = [&] {
+    try {
+      commitTimed();
+      kept = accepted;
+      return true;
+    } catch (const KcDatabaseException& failure) {
+      LogGenericFailure(failure, "HcDatabaseLogic::WriteRecords", __FILE__, __LINE__);
+      end(failure.GetMessageText(), true);
+      database_->RollbackTransaction();
+      return false;
+    }
+  };
   bool ended = !database_->BeginTransaction() || (prepared && !database_->PrepareDeviceData());
   if (ended)
     end(database_->LastFailure().text, database_->LastFailure().endsWork);
@@ -391,13 +405,7 @@ void HcDatabaseLogic::WriteRecords(std::uint32_t commitInterval, HcDeviceList* d
         break;
       }
       if (tried != 0 && tried % commitInterval == 0) {
-        try {
-          commit();
-          kept = accepted;
-        } catch (const KcDatabaseException& failure) {
-          // The transaction's records are gone with it.
-          LogGenericFailure(failure, "HcDatabaseLogic::WriteRecords", __FILE__, __LINE__);
-          end(failure.GetMessageText(), true);
+        if (!commit()) {
           ended = true;
           break;
         }
@@ -445,17 +453,13 @@ void HcDatabaseLogic::WriteRecords(std::uint32_t commitInterval, HcDeviceList* d
       }
     }
   }
-  // After a lost attachment the commit fails as well, unless the database
-  // kept the transaction after all; only what it commits counts.
-  try {
-    commit();
-    kept = accepted;
-  } catch (const KcDatabaseException& failure) {
-    if (!result.lost)
-      LogGenericFailure(failure, "HcDatabaseLogic::WriteRecords", __FILE__, __LINE__);
-    end(failure.GetMessageText(), true);
+  // After a lost attachment nothing is committed: the transaction is gone
+  // with it, and a server that has ended the attachment may leave a commit
+  // on it unanswered. Only what an earlier commit kept counts.
+  if (result.lost)
     database_->RollbackTransaction();
-  }
+  else
+    commit();
   result.records = static_cast<std::int32_t>(kept);
   result.failed = static_cast<std::int32_t>(tried - kept);
   ProcessedCount.store(result.records, std::memory_order_relaxed);

@@ -48,10 +48,15 @@ protected:
   // Ends every other attachment of the database: the worker's.
   void EndOtherAttachments()
   {
-    killer->ExecuteSql("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND "
+    try {
+      killer->ExecuteSql("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND "
                        "MON$SYSTEM_FLAG = 0");
+    } catch (const KcException& failure) {
+      ADD_FAILURE() << "ending the other attachments: " << failure.GetMessageText();
+    }
   }
 
+  // The test's own attachment, which ends the others.
   std::unique_ptr<KcInterbaseDatabase> Killer()
   {
     auto database = std::make_unique<KcInterbaseDatabase>(platform::GetCurrentThreadId(), ConnectionString(0, name));
@@ -123,11 +128,15 @@ TEST_P(RunResultsServer, ALostAttachmentEndsTheRunAndWhatWasKeptIsCounted)
   // A read whose attachment goes does not end as a whole read. Enough rows
   // that the read is still going when its attachment is deleted: the rows
   // doubled six times, on the server.
-  killer = Killer();
-  killer->BeginTransaction();
-  for (int doubling = 0; doubling < 6; ++doubling)
-    killer->ExecuteSql("INSERT INTO DEVICE_DATA SELECT * FROM DEVICE_DATA");
-  killer->Commit();
+  try {
+    killer = Killer();
+    killer->BeginTransaction();
+    for (int doubling = 0; doubling < 6; ++doubling)
+      killer->ExecuteSql("INSERT INTO DEVICE_DATA SELECT * FROM DEVICE_DATA");
+    killer->Commit();
+  } catch (const KcException& failure) {
+    FAIL() << "doubling the rows: " << failure.GetMessageText();
+  }
   const std::int32_t stored = QueryLong(name, "SELECT COUNT(*) FROM DEVICE_DATA");
   ASSERT_EQ(stored, write.records * 64);
   WorkerRun& reader = run;

@@ -4,18 +4,15 @@
 // run with its committed rows kept and counted.
 #include "BenchmarkDatabaseFixture.h"
 #include "LogCapture.h"
+#include "SmallDisk.h"
 #include "TempFolder.h"
 #include "WorkerRun.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <map>
 #include <vector>
-#include <cstring>
 #include <sstream>
 
 namespace {
@@ -128,18 +125,12 @@ TEST_P(RunResults, AFullDiskEndsTheRunAndKeepsTheCommittedRows)
 {
   const std::int32_t path = GetParam();
   TempFolder folder("tarvoque-full");
-  const std::string mountPoint = folder.File("disk");
-  std::filesystem::create_directory(mountPoint);
   // Small enough to fill in a second, big enough for a new database.
-  if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=3m") != 0)
-    GTEST_SKIP() << "cannot mount a small tmpfs for a full disk here (" << std::strerror(errno)
-                 << "): run the test as root where mounting is allowed";
-  struct Unmount {
-    std::string path;
-    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
-  } unmount{mountPoint};
+  SmallDisk disk(folder.File("disk"), "3m");
+  if (!disk.Mounted())
+    GTEST_SKIP() << disk.Why();
 
-  const std::string file = mountPoint + "/full.fdb";
+  const std::string file = disk.Path() + "/full.fdb";
   {
     KcInterbaseDatabase::CreateDatabase(worker_run::ConnectionString(0, file));
     KcInterbaseDatabase setup(platform::GetCurrentThreadId(), worker_run::ConnectionString(0, file));

@@ -198,6 +198,14 @@ void KcIbDatabase::Detach()
     throw ClientFailure(Api(), status);
 }
 
+void KcIbDatabase::Abandon()
+{
+  if (handle_ == 0)
+    return;
+  ISC_STATUS_ARRAY status{};
+  Api().fb_cancel_operation(status, &handle_, fb_cancel_abort);
+}
+
 void KcIbDatabase::Create(const platform::firebird::ClientLibrary& library, const std::string& name,
                           const std::string& dpb)
 {

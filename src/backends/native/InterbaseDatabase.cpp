@@ -207,6 +207,13 @@ void KcInterbaseDatabase::ProcessError(const std::string& message, bool endsAtta
   KC_THROW(KcDatabaseException(number, message).EndingWork(endsAttachment || number == DatabaseError::NoConnection));
 }
 
+void KcInterbaseDatabase::Fail(const KcIbError& error)
+{
+  if (error.endsAttachment && database_)
+    database_->Abandon();
+  ProcessError(error.text, error.endsAttachment);
+}
+
 KcIbQuery& KcInterbaseDatabase::Query()
 {
   if (!query_)
@@ -258,7 +265,7 @@ void KcInterbaseDatabase::Commit()
   try {
     CloseAndCommit();
   } catch (const KcIbError& e) {
-    ProcessError(e.text, e.endsAttachment);
+    Fail(e);
   }
 }
 
@@ -271,7 +278,7 @@ void KcInterbaseDatabase::Rollback()
     query_->Close();
     transaction_->Rollback();
   } catch (const KcIbError& e) {
-    ProcessError(e.text, e.endsAttachment);
+    Fail(e);
   }
 }
 
@@ -294,7 +301,7 @@ void KcInterbaseDatabase::Connect()
       query_.reset();
       transaction_.reset();
     }
-    ProcessError(e.text, e.endsAttachment);
+    Fail(e);
   }
 }
 
@@ -320,7 +327,7 @@ void KcInterbaseDatabase::Disconnect()
   } catch (const KcIbError& e) {
     if (transaction_)
       transaction_->Forget();
-    ProcessError(e.text, e.endsAttachment);
+    Fail(e);
   }
 }
 
@@ -344,7 +351,7 @@ void KcInterbaseDatabase::Execute()
     if (autoCommit_)
       CloseAndCommit();
   } catch (const KcIbError& e) {
-    ProcessError(e.text, e.endsAttachment);
+    Fail(e);
   }
 }
 
@@ -378,7 +385,7 @@ void KcInterbaseDatabase::Open()
   try {
     query.Open();
   } catch (const KcIbError& e) {
-    ProcessError(e.text, e.endsAttachment);
+    Fail(e);
   }
 }
 
@@ -395,7 +402,7 @@ void KcInterbaseDatabase::First()
   try {
     query.First();
   } catch (const KcIbError& e) {
-    ProcessError(e.text, e.endsAttachment);
+    Fail(e);
   }
 }
 
@@ -405,7 +412,7 @@ void KcInterbaseDatabase::Next()
   try {
     query.Next();
   } catch (const KcIbError& e) {
-    ProcessError(e.text, e.endsAttachment);
+    Fail(e);
   }
 }
 
@@ -477,7 +484,7 @@ void KcInterbaseDatabase::SetByPosition(std::int32_t position, Setter setter)
   try {
     setter(query, query.ParameterIndex(position));
   } catch (const KcIbError& e) {
-    ProcessError(e.text, e.endsAttachment);
+    Fail(e);
   }
 }
 
@@ -488,7 +495,7 @@ void KcInterbaseDatabase::SetByName(const std::string& name, Setter setter)
   try {
     for (int index : query.ParameterIndexes(name)) setter(query, index);
   } catch (const KcIbError& e) {
-    ProcessError(e.text, e.endsAttachment);
+    Fail(e);
   }
 }
 

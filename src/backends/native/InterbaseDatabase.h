@@ -16,6 +16,7 @@
 class KcIbDatabase;
 class KcIbQuery;
 class KcIbTransaction;
+struct KcIbError;
 
 class KcInterbaseDatabase : public KcAbstractDatabase {
 public:
@@ -98,6 +99,10 @@ public:
   // endsAttachment: the client's status said the attachment or its
   // transaction is gone; the exception carries it on (EndsWork).
   [[noreturn]] static void ProcessError(const std::string& message, bool endsAttachment = false);
+  // ProcessError for a failure of the client library; a failure that ended
+  // the attachment first closes the client's side of it, so that nothing
+  // later waits on a connection the server has given up.
+  [[noreturn]] void Fail(const KcIbError& error);
 
 private:
   using Parameters = std::vector<std::pair<std::string, std::string>>;
