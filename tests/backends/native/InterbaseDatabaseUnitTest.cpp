@@ -42,7 +42,7 @@ struct ErrorCase {
 TEST(InterbaseDatabaseUnitTest, ProcessErrorClassifiesByTheMessageTable)
 {
   const ErrorCase cases[] = {
-      // The other system's client texts.
+      // The Windows client's texts.
       {"connection lost to database", 3},
       {"Unable to complete network request to host \"x\".\nFailed to establish a connection", 1},
       {"Failed to establish a connection.\nunknown Win32 error 10061", 1},
