@@ -39,9 +39,9 @@ inline ::testing::AssertionResult CheckKc(const KcException& thrown, std::uint32
                                           std::uint32_t number, const TextMatcher& text)
 {
   if ((checkType && thrown.GetType() != type) || thrown.GetMessage() != number)
-    return ::testing::AssertionFailure() << "threw " << Describe(thrown) << "; wanted "
-                                         << (checkType ? "type " + std::to_string(type) + ", " : std::string())
-                                         << "number " << number;
+    return ::testing::AssertionFailure()
+           << "threw " << Describe(thrown) << "; wanted "
+           << (checkType ? "type " + std::to_string(type) + ", " : std::string()) << "number " << number;
   ::testing::StringMatchResultListener listener;
   if (!text.MatchAndExplain(thrown.GetMessageText(), &listener)) {
     std::ostringstream wanted;
@@ -65,7 +65,8 @@ template <typename E = KcException, typename Call>
     else
       return CheckKc(thrown, 0, false, number, text);
   } catch (const KcException& other) {
-    return ::testing::AssertionFailure() << "threw another exception class of the family: " << Describe(other);
+    return ::testing::AssertionFailure()
+           << "threw another exception class of the family: " << Describe(other);
   } catch (const std::exception& other) {
     return ::testing::AssertionFailure() << "threw a std::exception: " << other.what();
   } catch (...) {

@@ -5,13 +5,13 @@
 // (and create its files at the root of the file system).
 #pragma once
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <sys/stat.h>
 
 class TempFolder {
 public:

@@ -41,14 +41,15 @@ TEST(KcBufferStream, ReadsStayWithinTheBytesWritten)
   char out[8] = {};
   // The position is at the end after writing.
   EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { stream.ReadBytes(out, 1); }, AdapterErrorType, ReadPastEnd,
-                    "Can't read 1 bytes at position 6 of 6"));
+                                      "Can't read 1 bytes at position 6 of 6"));
   stream.SetPosition(2);
   stream.ReadBytes(out, 4);
   EXPECT_EQ(std::string(out, 4), "cdef");
   stream.SetPosition(4);
   EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { stream.ReadBytes(out, 3); }, AdapterErrorType, ReadPastEnd));
   EXPECT_EQ(stream.GetPosition(), 4u);  // a refused read moves nothing
-  EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { stream.ReadBytes(out, 0xFFFFFFFFu); }, AdapterErrorType, ReadPastEnd));
+  EXPECT_TRUE(
+      kc_test::ThrowsKcOfType([&] { stream.ReadBytes(out, 0xFFFFFFFFu); }, AdapterErrorType, ReadPastEnd));
   EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { stream.SetPosition(7); }, AdapterErrorType, ReadPastEnd));
   stream.Reset();
   EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { stream.ReadBytes(out, 1); }, AdapterErrorType, ReadPastEnd));
@@ -58,12 +59,16 @@ TEST(KcBufferStream, TextOperationsAreNotProvided)
 {
   ByteStream stream;
   EXPECT_FALSE(stream.IsText());
-  EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { stream.LoadText("x"); }, StreamErrorType, OperationNotProvided, ""));
-  EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { (void)stream.GetText(); }, StreamErrorType, OperationNotProvided, ""));
+  EXPECT_TRUE(
+      kc_test::ThrowsKcOfType([&] { stream.LoadText("x"); }, StreamErrorType, OperationNotProvided, ""));
+  EXPECT_TRUE(
+      kc_test::ThrowsKcOfType([&] { (void)stream.GetText(); }, StreamErrorType, OperationNotProvided, ""));
   // Neither is a binary value in a stream that does not store one.
   KcEncryptionAlgorithmBuffer buffer;
   KcSerializable object("Object");
   object.AddProperty(buffer, "Blob");
-  EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { object.Write(&stream); }, AdapterErrorType, BinaryValueNotSupported, ""));
-  EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { object.Read(&stream); }, AdapterErrorType, BinaryValueNotSupported, ""));
+  EXPECT_TRUE(
+      kc_test::ThrowsKcOfType([&] { object.Write(&stream); }, AdapterErrorType, BinaryValueNotSupported, ""));
+  EXPECT_TRUE(
+      kc_test::ThrowsKcOfType([&] { object.Read(&stream); }, AdapterErrorType, BinaryValueNotSupported, ""));
 }

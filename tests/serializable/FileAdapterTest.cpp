@@ -143,7 +143,7 @@ TEST(KgFileAdapter, FileFailuresNameThePath)
   for (const std::string& path : {inMissingFolder, folderPath}) {
     SCOPED_TRACE(path);
     EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { SaveDataSource(path, "x"); }, AdapterErrorType, FileNotOpened,
-                      "Can't open file [" + path + "] to write"));
+                                        "Can't open file [" + path + "] to write"));
   }
 }
 
@@ -168,7 +168,8 @@ TEST(KgFileAdapter, StreamsThatHoldBytesMoveTheirBuffer)
   Store(path, Content(path).substr(0, 10));
   KgFileInputAdapter<ByteStream> truncated(path);
   truncated.Load();
-  EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { back.Read(truncated.GetStream()); }, AdapterErrorType, ReadPastEnd));
+  EXPECT_TRUE(
+      kc_test::ThrowsKcOfType([&] { back.Read(truncated.GetStream()); }, AdapterErrorType, ReadPastEnd));
 }
 
 // Truncated and damaged settings files give the documented failures.

@@ -85,8 +85,8 @@ TEST(KcSerializable, TransferFailuresCarryTheirMessages)
   EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { settings.Read(nullptr); }, ModelErrorType, NoAdapter, ""));
   EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { skipping.Write(&stream); }, ModelErrorType, NotWritten, ""));
   EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { holes.Write(&stream); }, ModelErrorType, NullPropertySlot));
-  EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { holes.Verify(KcAbstractSerializable::StateRead); }, ModelErrorType,
-                    NullPropertySlot));
+  EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { holes.Verify(KcAbstractSerializable::StateRead); },
+                                      ModelErrorType, NullPropertySlot));
   EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { settings.Write(&refusing); }, ModelErrorType, ValueNotWritten));
   EXPECT_EQ(settings.GetProperties()[0]->GetState(), KcAbstractSerializable::StateRegistered);
 
@@ -155,5 +155,6 @@ TEST(KcSerializable, AssignPairsPropertiesByName)
     EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { settings.Assign(other); }, ModelErrorType, AssignMismatch, ""));
   }
   EXPECT_EQ(settings.DataSource, "from longer");
-  EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { settings.GetProperties()[0]->Assign(&settings); }, ModelErrorType, AssignMismatch));
+  EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { settings.GetProperties()[0]->Assign(&settings); }, ModelErrorType,
+                                      AssignMismatch));
 }

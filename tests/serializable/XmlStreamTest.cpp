@@ -183,9 +183,10 @@ TEST(KcXmlStream, TextThatIsNotXmlFailsWithTheParserMessage)
     SCOPED_TRACE(text);
     KcXmlStream stream(true);
     // One line that says where the parser stopped.
-    EXPECT_TRUE(kc_test::ThrowsKcOfType(
-        [&] { stream.LoadText(text); }, AdapterErrorType, XmlParseFailed,
-        ::testing::AllOf(::testing::HasSubstr(" at offset "), ::testing::Not(::testing::ContainsRegex("[\r\n]")))));
+    EXPECT_TRUE(
+        kc_test::ThrowsKcOfType([&] { stream.LoadText(text); }, AdapterErrorType, XmlParseFailed,
+                                ::testing::AllOf(::testing::HasSubstr(" at offset "),
+                                                 ::testing::Not(::testing::ContainsRegex("[\r\n]")))));
     // The failed load leaves an empty document behind.
     EXPECT_EQ(stream.GetText(), "<?xml version=\"1.0\" standalone=\"yes\"?>\n");
   }

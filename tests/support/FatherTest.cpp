@@ -150,16 +150,14 @@ private:
 
 TEST(FatherValidityTest, DetectsABrokenList)
 {
-  using Breaker = void (*)(KgFather<Node>& list, KgFather<Node>& other, Node* const* nodes);
+  using Breaker = void (*)(KgFather<Node> & list, KgFather<Node> & other, Node* const* nodes);
   const std::pair<const char*, Breaker> cases[] = {
-      {"a node added a second time", [](KgFather<Node>& list, KgFather<Node>&, Node* const* nodes) {
-         list.AddTail(nodes[0]);
-       }},
-      {"a node taken into another list", [](KgFather<Node>&, KgFather<Node>& other, Node* const* nodes) {
-         other.AddTail(nodes[1]);
-       }},
-      {"a node unlinked by another list, which miscounts", [](KgFather<Node>&, KgFather<Node>& other,
-                                                             Node* const* nodes) { other.Remove(nodes[1]); }},
+      {"a node added a second time",
+       [](KgFather<Node>& list, KgFather<Node>&, Node* const* nodes) { list.AddTail(nodes[0]); }},
+      {"a node taken into another list",
+       [](KgFather<Node>&, KgFather<Node>& other, Node* const* nodes) { other.AddTail(nodes[1]); }},
+      {"a node unlinked by another list, which miscounts",
+       [](KgFather<Node>&, KgFather<Node>& other, Node* const* nodes) { other.Remove(nodes[1]); }},
   };
   for (const auto& [name, breakIt] : cases) {
     SCOPED_TRACE(name);

@@ -85,7 +85,8 @@ TEST(FileTimeTest, FormatUsesLocalTimeAndTheLocale)
   if (!german.Active())
     GTEST_SKIP() << "no locale " << CommaLocaleName << " on this system (scripts/install-deps.sh makes it)";
   EXPECT_EQ(time.Format(KcFileTime::ShortDate | KcFileTime::TimeWithSeconds), "24.12.2023 13:34:56");
-  EXPECT_EQ(time.Format(KcFileTime::LongDate | KcFileTime::TimeWithoutSeconds), "Sonntag, 24 Dezember 2023 13:34");
+  EXPECT_EQ(time.Format(KcFileTime::LongDate | KcFileTime::TimeWithoutSeconds),
+            "Sonntag, 24 Dezember 2023 13:34");
 }
 
 }  // namespace

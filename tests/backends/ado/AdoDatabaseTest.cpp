@@ -122,8 +122,9 @@ TEST_F(AdoDatabaseTest, ConnectionsThePathCannotServeFailClearly)
   std::size_t expectedRecords = 0;
   for (const auto& c : cases) {
     KcGenericAdoDatabase ado(0, c.initString);
-    EXPECT_KC_THROW(ado.Connect(), KcDatabaseException, 0,
-                    ::testing::AllOf(::testing::HasSubstr(c.mentions), ::testing::Not(::testing::HasSubstr(Password))))
+    EXPECT_KC_THROW(
+        ado.Connect(), KcDatabaseException, 0,
+        ::testing::AllOf(::testing::HasSubstr(c.mentions), ::testing::Not(::testing::HasSubstr(Password))))
         << c.initString;
     EXPECT_FALSE(ado.IsConnected());
     EXPECT_EQ(UncaughtRecords(), ++expectedRecords) << c.initString;

@@ -54,13 +54,15 @@ TEST_F(AdoServerTest, ABarePathNeverFallsBackToTheServer)
 
   // The server holds the file now.
   KcGenericAdoDatabase bare(0, InitString(DatabaseFile(), ServerPassword()));
-  EXPECT_KC_THROW(bare.Connect(), KcDatabaseException, 0, ::testing::Not(::testing::HasSubstr(ServerPassword())));
+  EXPECT_KC_THROW(bare.Connect(), KcDatabaseException, 0,
+                  ::testing::Not(::testing::HasSubstr(ServerPassword())));
   EXPECT_FALSE(bare.IsConnected());
   EXPECT_EQ(UncaughtRecords(), 1u);
 
   // A wrong password is refused without being echoed.
   KcGenericAdoDatabase wrong(0, InitString("localhost:" + DatabaseFile(), "Wr0ng-pass"));
-  EXPECT_KC_THROW(wrong.Connect(), KcDatabaseException, 0, ::testing::Not(::testing::HasSubstr("Wr0ng-pass")));
+  EXPECT_KC_THROW(wrong.Connect(), KcDatabaseException, 0,
+                  ::testing::Not(::testing::HasSubstr("Wr0ng-pass")));
   EXPECT_EQ(LogText().find("Wr0ng-pass"), std::string::npos);
   EXPECT_EQ(LogText().find(ServerPassword()), std::string::npos);
 }

@@ -65,8 +65,9 @@ TEST(ComManager, FailsOnAThreadOfTheOtherApartment)
     EXPECT_EQ(InitializationCount(), 1u);
 
     // A backend built there reports it as its own failure.
-    EXPECT_KC_THROW(KcGenericAdoDatabase backend(owner, "Provider=Tarvoque.Firebird;Data Source=/nowhere.fdb"),
-                    KcDatabaseException, DatabaseError::ComInitFailed);
+    EXPECT_KC_THROW(
+        KcGenericAdoDatabase backend(owner, "Provider=Tarvoque.Firebird;Data Source=/nowhere.fdb"),
+        KcDatabaseException, DatabaseError::ComInitFailed);
     EXPECT_EQ(InitializationCount(), 1u);
     CoUninitialize();
   });

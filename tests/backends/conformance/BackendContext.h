@@ -52,10 +52,10 @@ struct BackendContext {
   bool nestedBeginFails = true;
 
   // The numbers of field and parameter failures.
-  std::uint32_t unknownFieldError = 16;     // position out of range, unknown column name
-  std::uint32_t fieldConversionError = 42;  // a value that does not fit the type asked for
-  std::uint32_t noRowError = 38;            // a field read with no row at hand
-  std::uint32_t unknownParameterError = 16; // position out of range, unknown parameter name
+  std::uint32_t unknownFieldError = 16;      // position out of range, unknown column name
+  std::uint32_t fieldConversionError = 42;   // a value that does not fit the type asked for
+  std::uint32_t noRowError = 38;             // a field read with no row at hand
+  std::uint32_t unknownParameterError = 16;  // position out of range, unknown parameter name
   // The numbers of a transaction call before Connect, and of a statement
   // before Connect or after Disconnect: a backend that checks the connection
   // itself says 3, one that leaves it to its access layer says 0.

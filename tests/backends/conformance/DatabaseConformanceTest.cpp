@@ -151,8 +151,9 @@ TEST_P(DatabaseConformance, EveryTypeRoundTripsByNameAndByPosition)
       {"x", 0, 1e300, At(1900, 1, 1, 0, 0, 0, 1), 70000},
   };
   auto backend = Connected();
-  Run(*backend, "CREATE TABLE VALS (ID INTEGER NOT NULL, S VARCHAR(40), L INTEGER, D DOUBLE PRECISION,"
-                " T TIMESTAMP, U BIGINT)");
+  Run(*backend,
+      "CREATE TABLE VALS (ID INTEGER NOT NULL, S VARCHAR(40), L INTEGER, D DOUBLE PRECISION,"
+      " T TIMESTAMP, U BIGINT)");
   backend->BeginTransaction();
   for (std::size_t id = 0; id < std::size(rows); ++id) {
     const ValueRow& row = rows[id];
@@ -225,8 +226,9 @@ TEST_P(DatabaseConformance, EveryTypeRoundTripsByNameAndByPosition)
 TEST_P(DatabaseConformance, NullReadsAsTheZeroOfEveryType)
 {
   auto backend = Connected();
-  Run(*backend, "CREATE TABLE N (ID INTEGER, S VARCHAR(10), L INTEGER, D DOUBLE PRECISION, T TIMESTAMP,"
-                " U BIGINT)");
+  Run(*backend,
+      "CREATE TABLE N (ID INTEGER, S VARCHAR(10), L INTEGER, D DOUBLE PRECISION, T TIMESTAMP,"
+      " U BIGINT)");
   Run(*backend, "INSERT INTO N (ID) VALUES (1)");
   backend->BeginTransaction();
   OpenFirst(*backend, "SELECT S, L, D, T, U FROM N");
@@ -305,9 +307,9 @@ TEST_P(DatabaseConformance, FieldsAreFoundByPositionOrNameAndOthersFail)
     std::int32_t value;
   };
   const Case cases[] = {
-      {0, nullptr, true, 1}, {1, nullptr, true, 2}, {0, "b", true, 2}, {0, "A", true, 1},
-      {2, nullptr, false, 0},  // the column count
-      {-1, nullptr, false, 0}, {0, "C", false, 0},  {0, "", false, 0},
+      {0, nullptr, true, 1},   {1, nullptr, true, 2},  {0, "b", true, 2},
+      {0, "A", true, 1},       {2, nullptr, false, 0},  // the column count
+      {-1, nullptr, false, 0}, {0, "C", false, 0},     {0, "", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name != nullptr ? std::string(c.name) : std::to_string(c.position));
@@ -337,7 +339,8 @@ TEST_P(DatabaseConformance, ValuesThatDoNotFitTheTypeAskedForFail)
   const BackendContext& context = Context();
   auto backend = Connected();
   backend->BeginTransaction();
-  OpenFirst(*backend, "SELECT CAST(5000000000 AS BIGINT), -1, 'abc', CAST(-5000000000 AS BIGINT) FROM RDB$DATABASE");
+  OpenFirst(*backend,
+            "SELECT CAST(5000000000 AS BIGINT), -1, 'abc', CAST(-5000000000 AS BIGINT) FROM RDB$DATABASE");
   std::int32_t number = 0;
   std::uint32_t unsignedNumber = 0;
   double real = 0;
@@ -654,7 +657,8 @@ TEST_P(DatabaseConformance, GenericWritesDevicesAndRecordsWithTheirValues)
     generic->WriteDevices(devices);
     generic->CommitTransaction();
     // The device keeps its time less the milliseconds, the sub-millisecond rest stays.
-    EXPECT_EQ(platform::ToTicks(devices[0]->CreationDate), platform::ToTicks(At(2026, 12, 24, 12, 0, 0, 0, 4321)));
+    EXPECT_EQ(platform::ToTicks(devices[0]->CreationDate),
+              platform::ToTicks(At(2026, 12, 24, 12, 0, 0, 0, 4321)));
 
     devices[1]->Data = 42;
     devices[1]->LastStatusChange = At(2026, 12, 25, 0, 0, 0, 500);
@@ -667,11 +671,12 @@ TEST_P(DatabaseConformance, GenericWritesDevicesAndRecordsWithTheirValues)
     auto check = database.Open();
     check->BeginTransaction();
     OpenFirst(*check,
-              "SELECT SERIAL_NUMBER, MAC_ADDRESS, MODEL, MANUFACTURER, NETWORK_ADDRESS_HOST_NAME, INFO, CREATION_DATE "
+              "SELECT SERIAL_NUMBER, MAC_ADDRESS, MODEL, MANUFACTURER, NETWORK_ADDRESS_HOST_NAME, INFO, "
+              "CREATION_DATE "
               "FROM DEVICE_LIST ORDER BY SERIAL_NUMBER");
     ASSERT_FALSE(check->IsEof());
-    const char* const expected[] = {"SN00000", "00.00.00.00.00.00", "Quindo 1000", "Vantu", "172.17.1.2",
-                                    "Simulated printer data"};
+    const char* const expected[] = {"SN00000", "00.00.00.00.00.00", "Quindo 1000",
+                                    "Vantu",   "172.17.1.2",        "Simulated printer data"};
     for (std::int32_t column = 0; column < 6; ++column) {
       std::string text;
       check->GetString(text, column);
@@ -720,8 +725,7 @@ TEST_P(DatabaseConformance, GenericCountsAndReadsAndFailsQuietly)
     GenerateDevices(devices, 4, At(2026, 1, 1));
     generic->BeginTransaction();
     generic->WriteDevices(devices);
-    for (auto& device : devices)
-      generic->WriteDeviceData(*device);
+    for (auto& device : devices) generic->WriteDeviceData(*device);
     generic->CommitTransaction();
     EXPECT_EQ(generic->ReadDevicesTransactionCount(), 4);
     generic->BeginTransaction();
@@ -764,6 +768,8 @@ TEST_P(DatabaseConformance, GenericDescribesAnEmbeddedConnection)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DatabaseConformance, ::testing::ValuesIn(BackendContexts()),
-                         [](const ::testing::TestParamInfo<BackendContext>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<BackendContext>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace

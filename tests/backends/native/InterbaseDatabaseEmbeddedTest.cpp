@@ -281,7 +281,8 @@ TEST_F(InterbaseDatabaseEmbeddedTest, ReadsForwardOnlyAndFirstStartsOver)
   EXPECT_TRUE(database->IsEof());
 
   // A statement without rows cannot be opened; one with rows can be executed.
-  EXPECT_KC_THROW(database->OpenSql("DELETE FROM F WHERE N = 1"), KcDatabaseException, DatabaseError::Unclassified);
+  EXPECT_KC_THROW(database->OpenSql("DELETE FROM F WHERE N = 1"), KcDatabaseException,
+                  DatabaseError::Unclassified);
   EXPECT_NO_THROW(database->ExecuteSql("SELECT N FROM F"));
   EXPECT_TRUE(database->IsEof());
 }
@@ -310,7 +311,8 @@ TEST_F(InterbaseDatabaseEmbeddedTest, TheAttachmentIsEmbeddedAndReconnects)
   EXPECT_TRUE(database->IsConnected());
   database->Disconnect();
   EXPECT_FALSE(database->IsConnected());
-  EXPECT_KC_THROW(database->OpenSql("SELECT 1 FROM RDB$DATABASE"), KcDatabaseException, DatabaseError::NoConnection);
+  EXPECT_KC_THROW(database->OpenSql("SELECT 1 FROM RDB$DATABASE"), KcDatabaseException,
+                  DatabaseError::NoConnection);
   database->Connect();
   database->Connect();  // connected already: nothing happens
   EXPECT_TRUE(database->IsConnected());

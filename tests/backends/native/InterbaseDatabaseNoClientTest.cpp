@@ -23,7 +23,8 @@ TEST(InterbaseDatabaseNoClientTest, ConnectAndCreateReportTheMissingLibrary)
   const std::string connectionString = native_test::ConnectionString(folder.File("x.fdb"), "secret-word");
   KcInterbaseDatabase database(1, connectionString);
   EXPECT_KC_THROW(database.Connect(), KcDatabaseException, DatabaseError::ClientNotLoaded,
-                  ::testing::AllOf(::testing::HasSubstr("libfbclient"), ::testing::Not(::testing::HasSubstr("secret-word"))));
+                  ::testing::AllOf(::testing::HasSubstr("libfbclient"),
+                                   ::testing::Not(::testing::HasSubstr("secret-word"))));
   EXPECT_FALSE(database.IsConnected());
   EXPECT_KC_THROW(KcInterbaseDatabase::CreateDatabase(connectionString), KcDatabaseException,
                   DatabaseError::ClientNotLoaded);

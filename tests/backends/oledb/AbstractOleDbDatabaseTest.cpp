@@ -35,13 +35,15 @@ TEST_F(OleDbDatabaseTest, FieldsNeedTheRowThatFirstFetches)
   auto backend = Connected();
   std::int32_t value = 0;
   backend->OpenSql("SELECT 1 AS A, 2 AS B FROM RDB$DATABASE");
-  EXPECT_KC_THROW(backend->GetLong(value, 0), KcDatabaseException, DatabaseError::NoRowData) << "Open does not fetch";
+  EXPECT_KC_THROW(backend->GetLong(value, 0), KcDatabaseException, DatabaseError::NoRowData)
+      << "Open does not fetch";
   backend->First();
   backend->GetLong(value, std::string("b"));
   EXPECT_EQ(value, 2);
   backend->Next();
   EXPECT_TRUE(backend->IsEof());
-  EXPECT_KC_THROW(backend->GetLong(value, 0), KcDatabaseException, DatabaseError::NoRowData) << "past the end";
+  EXPECT_KC_THROW(backend->GetLong(value, 0), KcDatabaseException, DatabaseError::NoRowData)
+      << "past the end";
   EXPECT_EQ(UncaughtRecords(), 0u);
 }
 
