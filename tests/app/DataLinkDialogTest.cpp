@@ -5,6 +5,7 @@
 
 #include "AppTestSupport.h"
 #include "BenchmarkDatabaseFixture.h"
+#include "PrepareBackendsOnce.h"
 #include "TempFolder.h"
 #include "platform/Messages.h"
 
@@ -26,20 +27,6 @@
 namespace {
 
 const std::string Password = "Pw-9r7xq-secret";
-
-// The client library reads its configuration once: the ADO path's is set
-// before anything loads it.
-class PrepareBackendsEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override
-  {
-    std::string reason;
-    ASSERT_TRUE(PrepareBackends(reason)) << reason;
-  }
-};
-
-[[maybe_unused]] ::testing::Environment* const prepared =
-    ::testing::AddGlobalTestEnvironment(new PrepareBackendsEnvironment);
 
 // The test the console gives the dialog: the access path's own backend.
 HcConnectionTest BackendTest(std::int32_t accessPath)

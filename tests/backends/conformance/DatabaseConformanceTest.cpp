@@ -7,6 +7,7 @@
 #include "BenchmarkDatabaseFixture.h"
 #include "KcAssertions.h"
 #include "LogCapture.h"
+#include "PrepareBackendsOnce.h"
 #include "TimeFields.h"
 
 #include "backends/BenchmarkBackends.h"
@@ -30,20 +31,6 @@ const bool zoneSet = [] {
   tzset();
   return true;
 }();
-
-// Process-wide preparation the backends need before the client library is
-// first loaded.
-class PrepareBackendsEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override
-  {
-    std::string reason;
-    ASSERT_TRUE(PrepareBackends(reason)) << reason;
-  }
-};
-
-[[maybe_unused]] ::testing::Environment* const prepared =
-    ::testing::AddGlobalTestEnvironment(new PrepareBackendsEnvironment);
 
 using ::testing::HasSubstr;
 

@@ -85,6 +85,16 @@ DBSTATUS Converted(const FbValue& value, DBTYPE type, T& result)
   return status;
 }
 
+// The same for an integer type of width T, widened to 64 bits.
+template <typename T>
+DBSTATUS ConvertedAs(const FbValue& value, DBTYPE type, std::int64_t& result)
+{
+  T narrow{};
+  const DBSTATUS status = Converted(value, type, narrow);
+  result = static_cast<std::int64_t>(narrow);
+  return status;
+}
+
 TEST(ProviderConversion, TextToIntegersChecksTheRangeOfEachType)
 {
   struct Case {
@@ -128,48 +138,27 @@ TEST(ProviderConversion, TextToIntegersChecksTheRangeOfEachType)
     std::int64_t result = 0;
     DBSTATUS status;
     switch (c.type) {
-      case DBTYPE_I1: {
-        std::int8_t v = 0;
-        status = Converted(Text(c.text), c.type, v);
-        result = v;
+      case DBTYPE_I1:
+        status = ConvertedAs<std::int8_t>(Text(c.text), c.type, result);
         break;
-      }
-      case DBTYPE_I2: {
-        std::int16_t v = 0;
-        status = Converted(Text(c.text), c.type, v);
-        result = v;
+      case DBTYPE_I2:
+        status = ConvertedAs<std::int16_t>(Text(c.text), c.type, result);
         break;
-      }
-      case DBTYPE_UI1: {
-        std::uint8_t v = 0;
-        status = Converted(Text(c.text), c.type, v);
-        result = v;
+      case DBTYPE_UI1:
+        status = ConvertedAs<std::uint8_t>(Text(c.text), c.type, result);
         break;
-      }
-      case DBTYPE_UI2: {
-        std::uint16_t v = 0;
-        status = Converted(Text(c.text), c.type, v);
-        result = v;
+      case DBTYPE_UI2:
+        status = ConvertedAs<std::uint16_t>(Text(c.text), c.type, result);
         break;
-      }
-      case DBTYPE_UI4: {
-        std::uint32_t v = 0;
-        status = Converted(Text(c.text), c.type, v);
-        result = v;
+      case DBTYPE_UI4:
+        status = ConvertedAs<std::uint32_t>(Text(c.text), c.type, result);
         break;
-      }
-      case DBTYPE_I8: {
-        std::int64_t v = 0;
-        status = Converted(Text(c.text), c.type, v);
-        result = v;
+      case DBTYPE_I8:
+        status = ConvertedAs<std::int64_t>(Text(c.text), c.type, result);
         break;
-      }
-      default: {
-        std::int32_t v = 0;
-        status = Converted(Text(c.text), c.type, v);
-        result = v;
+      default:
+        status = ConvertedAs<std::int32_t>(Text(c.text), c.type, result);
         break;
-      }
     }
     EXPECT_EQ(status, c.status);
     if (c.status == DBSTATUS_S_OK) {
