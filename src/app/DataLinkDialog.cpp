@@ -286,11 +286,13 @@ void TDataLinkDialog::FinishConnectionTest(bool succeeded, const QString& outcom
 QString TDataLinkDialog::OutcomeText(const HcConnectionInfo& info, const std::string& password)
 {
   if (!Succeeded(info)) {
-    const std::string reason = info.error.empty() ? std::string("the database could not be opened.") : info.error;
+    const std::string reason =
+        info.error.empty() ? std::string("the database could not be opened.") : info.error;
     return QString::fromStdString("Test connection failed: " + WithoutPassword(reason, password));
   }
-  const std::string where = info.protocol == "embedded" ? std::string("the embedded engine opened the database")
-                                                        : "a server answered over " + info.protocol;
+  const std::string where = info.protocol == "embedded"
+                                ? std::string("the embedded engine opened the database")
+                                : "a server answered over " + info.protocol;
   return QString::fromStdString("Test connection succeeded: " + where + " (Firebird " + info.serverVersion +
                                 ", forced writes " + (info.forcedWrites ? "on" : "off") + ").");
 }

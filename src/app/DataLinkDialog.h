@@ -46,7 +46,8 @@ public:
 
   // Runs the dialog modally: the composed string after OK, the starting
   // string, unchanged, after Cancel.
-  static std::string Edit(const std::string& current, const HcConnectionTest& test, QWidget* parent = nullptr);
+  static std::string Edit(const std::string& current, const HcConnectionTest& test,
+                          QWidget* parent = nullptr);
 
   // The string the views hold now, with the real password.
   std::string InitializationString() const { return text_.Compose(); }

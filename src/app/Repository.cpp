@@ -99,7 +99,8 @@ void TRepository::SelectNativeDatabase(HiOperatorPrompts& prompts)
 void TRepository::SelectOleDbDataSource(std::int32_t accessPath, HiOperatorPrompts& prompts)
 {
   const bool sharedStatementBusy = accessPath == 1 && worker_ && worker_->ConnectionType == 1;
-  const HcConnectionTest test = [factory = factory_, accessPath, sharedStatementBusy](const std::string& text) {
+  const HcConnectionTest test = [factory = factory_, accessPath,
+                                 sharedStatementBusy](const std::string& text) {
     if (sharedStatementBusy) {
       HcConnectionInfo refused;
       refused.error =
@@ -122,7 +123,8 @@ HcConnectionInfo TRepository::TestConnection(const HcDatabaseFactory& factory, s
   // backends initialise COM there, and the Qt SQL connection belongs to it.
   std::thread tester([&] {
     try {
-      std::unique_ptr<HcBenchmarkDatabase> database = factory ? factory(accessPath, connectionString) : nullptr;
+      std::unique_ptr<HcBenchmarkDatabase> database =
+          factory ? factory(accessPath, connectionString) : nullptr;
       if (!database) {
         info.error = "this program has no such access path";
         return;

@@ -203,12 +203,13 @@ TEST_F(TDataLinkDialogTest, TestConnectionGoesThroughTheBackendOfTheAccessPath)
   BenchmarkDatabaseFixture database;
   for (const std::int32_t accessPath : {1, 2}) {
     SCOPED_TRACE(accessPath);
-    const auto [succeeded, outcome] = TestConnection(
-        accessPath,
-        "Provider=Tarvoque.Firebird;Data Source=" + database.Path() + ";User ID=SYSDBA;Password=" + Password);
+    const auto [succeeded, outcome] =
+        TestConnection(accessPath, "Provider=Tarvoque.Firebird;Data Source=" + database.Path() +
+                                       ";User ID=SYSDBA;Password=" + Password);
     EXPECT_TRUE(succeeded) << outcome;
-    EXPECT_EQ(outcome.rfind("Test connection succeeded: the embedded engine opened the database (Firebird 3.", 0),
-              0u)
+    EXPECT_EQ(
+        outcome.rfind("Test connection succeeded: the embedded engine opened the database (Firebird 3.", 0),
+        0u)
         << outcome;
     EXPECT_NE(outcome.find(", forced writes on)."), std::string::npos) << outcome;
   }
