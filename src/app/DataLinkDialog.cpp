@@ -19,22 +19,12 @@
 
 namespace {
 
-// A ";" would end the item and start another one, so it cannot be carried;
-// it is left out rather than let a field inject items. The parsing rule
-// drops "=" inside a value by itself.
+// Quoting carries every character but NUL, which would end the string for
+// every reader of it; it is left out.
 std::string Carried(const QString& value)
 {
   std::string text = value.toStdString();
-  text.erase(std::remove(text.begin(), text.end(), ';'), text.end());
-  return text;
-}
-
-std::string WithoutPassword(std::string text, const std::string& password)
-{
-  if (password.empty())
-    return text;
-  for (std::size_t at = text.find(password); at != std::string::npos; at = text.find(password, at + 3))
-    text.replace(at, password.size(), "***");
+  text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
   return text;
 }
 
@@ -125,8 +115,7 @@ void TDataLinkDialog::BuildWindow()
   layout->addWidget(new QLabel(QStringLiteral("Initialization string:"), this));
   InitializationEdit = new QLineEdit(this);
   layout->addWidget(InitializationEdit);
-  ValueNote =
-      new QLabel(QStringLiteral("\";\" and \"=\" cannot be part of a value; they are left out."), this);
+  ValueNote = new QLabel(QStringLiteral("A NUL character cannot be part of a value; it is left out."), this);
   layout->addWidget(ValueNote);
 
   Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -228,7 +217,7 @@ void TDataLinkDialog::ShowValueNote()
 {
   bool dropped = false;
   for (const QLineEdit* field : {DataSourceEdit, UserNameEdit, PasswordEdit})
-    dropped = dropped || field->text().contains(u';') || field->text().contains(u'=');
+    dropped = dropped || field->text().contains(QChar(u'\0'));
   ValueNote->setVisible(dropped);
 }
 
@@ -264,7 +253,7 @@ bool TDataLinkDialog::StartConnectionTest()
   setCursor(Qt::BusyCursor);
   tester_ = std::thread([this, text = InitializationString()] {
     const HcConnectionInfo info = test_(text);
-    const QString outcome = OutcomeText(info, KcConnectionText::Parse(text).Value(PasswordItem));
+    const QString outcome = OutcomeText(info);
     // Queued to this object: delivered on the UI thread, and dropped with
     // the object should it go first (the destructor joins this thread).
     QMetaObject::invokeMethod(
@@ -283,12 +272,12 @@ void TDataLinkDialog::FinishConnectionTest(bool succeeded, const QString& outcom
   emit ConnectionTested(succeeded, outcome);
 }
 
-QString TDataLinkDialog::OutcomeText(const HcConnectionInfo& info, const std::string& password)
+QString TDataLinkDialog::OutcomeText(const HcConnectionInfo& info)
 {
   if (!Succeeded(info)) {
     const std::string reason =
         info.error.empty() ? std::string("the database could not be opened.") : info.error;
-    return QString::fromStdString("Test connection failed: " + WithoutPassword(reason, password));
+    return QString::fromStdString("Test connection failed: " + reason);
   }
   const std::string where = info.protocol == "embedded"
                                 ? std::string("the embedded engine opened the database")

@@ -60,9 +60,8 @@ public:
   bool StartConnectionTest();
   bool ConnectionTestRunning() const { return testing_; }
 
-  // The text "Test connection" shows for what the test found; it never holds
-  // the password.
-  static QString OutcomeText(const HcConnectionInfo& info, const std::string& password);
+  // The text "Test connection" shows for what the test found.
+  static QString OutcomeText(const HcConnectionInfo& info);
 
   QComboBox* ProviderList = nullptr;
   QLineEdit* DataSourceEdit = nullptr;

@@ -30,20 +30,14 @@ std::string KcAbstractDatabase::RecordExistsQuery(const std::string& table, cons
   return "SELECT " + column + " FROM " + table + " WHERE " + column + " = " + std::to_string(value);
 }
 
-// A backend may leave fetching the first row to First, and only then knows
-// whether there is one; First right after Open costs the others nothing.
 bool KcAbstractDatabase::RecordExists(const std::string& table, const std::string& column, const std::string& value)
 {
   OpenSql(RecordExistsQuery(table, column, value));
-  if (!IsEof())
-    First();
   return !IsEof();
 }
 
 bool KcAbstractDatabase::RecordExists(const std::string& table, const std::string& column, std::int32_t value)
 {
   OpenSql(RecordExistsQuery(table, column, value));
-  if (!IsEof())
-    First();
   return !IsEof();
 }

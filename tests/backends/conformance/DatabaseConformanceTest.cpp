@@ -597,6 +597,11 @@ TEST_P(DatabaseConformance, RecordExistsFindsTextAndNumbersAndKeepsQuotesInside)
   EXPECT_FALSE(backend->RecordExists("R", "NAME", "o'brien"));
   EXPECT_TRUE(backend->RecordExists("R", "N", -5));
   EXPECT_FALSE(backend->RecordExists("R", "N", 5));
+  // The backend's statement goes on working after each answer.
+  OpenFirst(*backend, "SELECT COUNT(*) FROM R");
+  std::int32_t count = -1;
+  backend->GetLong(count, 0);
+  EXPECT_EQ(count, 1);
   backend->Commit();
   EXPECT_KC_THROW(backend->RecordExists("NO_SUCH_TABLE", "N", 1), KcDatabaseException,
                   DatabaseError::Unclassified);
