@@ -132,7 +132,7 @@ int main(int argc, char** argv)
   if (!options.graphFile.empty()) {
     // Qt starts only here, after the measuring, and only for the picture.
     std::string graphError;
-    if (!WriteGraph(options.graphFile, runner.Runs(), graphError)) {
+    if (!WriteGraph(options.graphFile, runner.Runs(), graphError, options.intervalMs)) {
       std::fprintf(stderr, "tarvoque-bench: %s\n", graphError.c_str());
       failed = true;
     }
