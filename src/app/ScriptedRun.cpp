@@ -51,6 +51,9 @@ std::unique_ptr<TScriptedRun> TScriptedRun::FromEnvironment()
     if (run->paths_.empty())
       run->paths_.push_back(0);
   }
+  if (const char* read = std::getenv("TARVOQUE_SCRIPTED_READ");
+      read != nullptr && std::string(read) == "server")
+    run->readFromServer_ = true;
   return run;
 }
 
@@ -100,8 +103,27 @@ bool TScriptedRun::WaitFor(const std::function<bool()>& done)
   return form && form->isVisible() && done();
 }
 
+void TScriptedRun::ReadFromServer()
+{
+  TForm1& form = *form_;
+  form.BtnSetDataSource->click();
+  form.CheckEmbedded->setChecked(false);
+  form.CheckEmbeddedClick();
+  form.BtnConnect->click();
+  form.ReadRecords->trigger();
+  if (WaitFor(
+          [&form] { return form.Statistics().ProcessedRecords() > 0 || form.ReadRecords->isEnabled(); }) &&
+      !form.ReadRecords->isEnabled())
+    KC_LOG("tarvoque", KcLogLevel::Info, "The scripted read is running.");
+  WaitFor([&form] { return form.ReadRecords->isEnabled() && !form.Statistics().IsActive(); });
+  if (form_ != nullptr)
+    form_->close();
+}
+
 void TScriptedRun::Run()
 {
+  if (readFromServer_)
+    return ReadFromServer();
   TForm1& form = *form_;
   const auto fail = [this](const char* step) {
     std::fprintf(stderr, "tarvoque: the scripted run stopped at: %s\n", step);

@@ -9,8 +9,10 @@
 // native path alone), and with TARVOQUE_GRAPH_SCREENSHOT it opens the graph
 // sheet first and saves it at the end: the sheet as a PNG, the plot as the
 // clipboard's SVG when the name ends in ".svg", or its printed page when it
-// ends in ".pdf". It answers the
-// data-source questions itself. UI thread only.
+// ends in ".pdf". With TARVOQUE_SCRIPTED_READ=server it writes nothing: it
+// reads all records of the existing database file through the local server
+// (localhost:) and logs "The scripted read is running." once records arrive.
+// It answers the data-source questions itself. UI thread only.
 #pragma once
 
 #include "app/OperatorPrompts.h"
@@ -43,6 +45,7 @@ public:
 
 private:
   void Run();
+  void ReadFromServer();
   // Runs the event loop until done() holds; false when the window closed or
   // a generous limit passed.
   bool WaitFor(const std::function<bool()>& done);
@@ -53,6 +56,7 @@ private:
   int runs_ = 1;
   std::vector<int> paths_{0};
   std::string graphFile_;
+  bool readFromServer_ = false;
   TForm1* form_ = nullptr;
   bool failed_ = false;
 };

@@ -5,6 +5,7 @@
 #include "backends/native/InterbaseDatabase.h"
 #include "backends/oledb/GenericOleDbDatabase.h"
 #include "engine/GenericDatabase.h"
+#include "platform/firebird/ClientLibrary.h"
 
 std::unique_ptr<HcBenchmarkDatabase> MakeBenchmarkDatabase(std::int32_t connectionType,
                                                            const std::string& connectionString)
@@ -29,4 +30,9 @@ bool HasBackend(std::int32_t connectionType)
 bool PrepareBackends(std::string& reason)
 {
   return KeepBareDataSourcesEmbedded(&reason);
+}
+
+void ShutdownBackends()
+{
+  platform::firebird::ClientLibrary::ShutdownClient();
 }

@@ -26,7 +26,13 @@
 #include <fstream>
 #include <thread>
 
+#include <unistd.h>
+
 namespace {
+
+// As the program does: blocked before any thread starts, so that a signal
+// sent to the process reaches only the watcher.
+const bool terminationSignalsBlocked = (platform::BlockTerminationSignals(), true);
 
 // A window over a data module whose settings live in a folder of the test.
 class TForm1Test : public ::testing::Test {
@@ -389,7 +395,7 @@ TEST_F(TForm1Test, TerminationSignalsCloseTheWindow)
     terminationSignals.CloseOnSignal(&form);
     form.show();
     ASSERT_TRUE(form.isVisible());
-    std::raise(signalNumber);
+    ::kill(::getpid(), signalNumber);
     EXPECT_TRUE(WaitUntil([&form] { return !form.isVisible(); }));
     EXPECT_EQ(terminationSignals.LastSignal(), signalNumber);
   }
