@@ -338,6 +338,34 @@ void t_db_row::Describe(std::vector<t_db_field_info> fields)
   holdsData_ = false;
 }
 
+void t_db_row::DescribeAs(const std::vector<t_db_field_info>& fields)
+{
+  if (fields != fields_) {
+    Describe(fields);
+    return;
+  }
+  for (DBVARIANT& value : values_) value.Clear();
+  std::fill(loaded_.begin(), loaded_.end(), 1);
+  holdsData_ = false;
+}
+
+bool t_db_column_bindings::SameAs(const t_db_column_bindings& other) const
+{
+  if (rowSize_ != other.rowSize_ || bindings_.size() != other.bindings_.size())
+    return false;
+  for (std::size_t i = 0; i < bindings_.size(); ++i) {
+    const DBBINDING& a = bindings_[i];
+    const DBBINDING& b = other.bindings_[i];
+    if (a.iOrdinal != b.iOrdinal || a.obValue != b.obValue || a.obLength != b.obLength ||
+        a.obStatus != b.obStatus || a.pTypeInfo != b.pTypeInfo || a.pObject != b.pObject ||
+        a.pBindExt != b.pBindExt || a.dwPart != b.dwPart || a.dwMemOwner != b.dwMemOwner ||
+        a.eParamIO != b.eParamIO || a.cbMaxLen != b.cbMaxLen || a.dwFlags != b.dwFlags || a.wType != b.wType ||
+        a.bPrecision != b.bPrecision || a.bScale != b.bScale || entries_[i].service != other.entries_[i].service)
+      return false;
+  }
+  return true;
+}
+
 void t_db_row::Clear()
 {
   Describe({});

@@ -31,6 +31,8 @@ struct t_db_field_info {
   BYTE precision = 0;
   BYTE scale = 0;
   DWORD flags = 0;
+
+  bool operator==(const t_db_field_info&) const = default;
 };
 
 namespace oledb_lib_utils {
@@ -81,6 +83,8 @@ public:
   const std::vector<t_binding>& Entries() const { return entries_; }
   DBLENGTH RowSize() const { return rowSize_; }
   void SetRowSize(DBLENGTH size) { rowSize_ = size; }
+  // The same DBBINDING array and row size (what an accessor is made of).
+  bool SameAs(const t_db_column_bindings& other) const;
 
 private:
   std::vector<DBBINDING> bindings_;
@@ -137,6 +141,11 @@ public:
 
   // Replaces the descriptions; every value becomes empty, the row unbound.
   void Describe(std::vector<t_db_field_info> fields);
+  // The same, keeping the descriptions (and the names looked up in them)
+  // when they equal the row's own: a command prepared again for every
+  // record describes the same parameters every time.
+  void DescribeAs(const std::vector<t_db_field_info>& fields);
+  const std::vector<t_db_field_info>& Fields() const { return fields_; }
   // No fields, no data.
   void Clear();
 

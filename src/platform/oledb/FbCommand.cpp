@@ -67,7 +67,8 @@ void Command::FreeStatement()
 {
   input_.Reset();
   output_.Reset();
-  parameters_.clear();
+  // parameters_ stays: it belongs to the text, and is rebuilt when the text
+  // or the engine's count of markers changes.
   if (statement_ != nullptr) {
     FbStatus status(Entry());
     // A successful free releases the interface.
@@ -80,8 +81,17 @@ void Command::FreeStatement()
 
 HRESULT Command::PrepareText()
 {
-  const platform::firebird::NamedParameterText parsed =
-      platform::firebird::ParseNamedParameters(platform::com::Utf16ToUtf8(text_));
+  // The same text is prepared again for every record: its markers are
+  // parsed once. The engine still prepares it every time, so its errors and
+  // its description are always those of this preparation.
+  const bool newText = !parsedValid_ || parsedText_ != text_;
+  if (newText) {
+    parsed_ = platform::firebird::ParseNamedParameters(platform::com::Utf16ToUtf8(text_));
+    parsedText_ = text_;
+    parsedValid_ = true;
+    parametersInputs_ = ~0u;
+  }
+  const platform::firebird::NamedParameterText& parsed = parsed_;
   status_.Clear();
   // Preparing needs a transaction only to read metadata; outside a local
   // transaction a short one serves.
@@ -113,8 +123,21 @@ HRESULT Command::PrepareText()
   }
 
   // Markers with the same name are one parameter; "?" markers are each their own.
-  for (unsigned position = 0; position < parsed.names.size() && position < input_.Fields().size();
-       ++position) {
+  const auto inputs = static_cast<unsigned>(input_.Fields().size());
+  if (parametersInputs_ != inputs) {
+    BuildParameters(inputs);
+    parametersInputs_ = inputs;
+  }
+  inputBuffer_.assign(input_.Length(), 0);
+  outputBuffer_.assign(output_.Length(), 0);
+  return S_OK;
+}
+
+void Command::BuildParameters(unsigned inputs)
+{
+  const platform::firebird::NamedParameterText& parsed = parsed_;
+  parameters_.clear();
+  for (unsigned position = 0; position < parsed.names.size() && position < inputs; ++position) {
     const std::u16string name = platform::com::Utf8ToUtf16(parsed.names[position]);
     Parameter* existing = nullptr;
     if (!name.empty()) {
@@ -128,9 +151,6 @@ HRESULT Command::PrepareText()
     else
       parameters_.push_back(Parameter{name, {position}});
   }
-  inputBuffer_.assign(input_.Length(), 0);
-  outputBuffer_.assign(output_.Length(), 0);
-  return S_OK;
 }
 
 HRESULT Command::Cancel()

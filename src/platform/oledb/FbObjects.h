@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/com/PersistFile.h"
+#include "platform/firebird/NamedParameters.h"
 #include "platform/oledb/Accessors.h"
 #include "platform/oledb/FbClient.h"
 #include "platform/oledb/OleDbInterfaces.h"
@@ -143,6 +144,8 @@ private:
   ~Command() override;
   void* Find(REFIID iid) override;
   HRESULT PrepareText();
+  // parameters_ from the parsed markers, for a statement with inputs markers.
+  void BuildParameters(unsigned inputs);
   void FreeStatement();
   HRESULT BindParameters(const Accessor& accessor, unsigned char* data);
   HRESULT ExecutionFailure(REFIID iid);
@@ -155,7 +158,13 @@ private:
   unsigned statementType_ = 0;
   FbMessage input_;
   FbMessage output_;
+  // The consumer's parameters of the text last prepared (valid while a
+  // statement is prepared), and the parse of that text's markers.
   std::vector<Parameter> parameters_;
+  std::u16string parsedText_;
+  bool parsedValid_ = false;
+  platform::firebird::NamedParameterText parsed_;
+  unsigned parametersInputs_ = ~0u;
   std::vector<unsigned char> inputBuffer_;
   std::vector<unsigned char> outputBuffer_;
   std::shared_ptr<AccessorTable> accessors_ = std::make_shared<AccessorTable>();
