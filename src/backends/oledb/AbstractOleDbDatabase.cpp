@@ -283,24 +283,58 @@ void KcAbstractOleDbDatabase::GetDouble(double& value, const std::string& name)
   ReadDouble(Field(name), value);
 }
 
+// An INTEGER column straight from the fetched row, else through the variant.
+void KcAbstractOleDbDatabase::ReadLongAt(std::size_t position, std::int32_t& value)
+{
+  if (result_.Long(position, value) != E_NOTIMPL)
+    return;
+  ReadLong(result_.Value(position), value);
+}
+
+// A TIMESTAMP column straight from the fetched row to FILETIME, with the
+// milliseconds the OLE date-time would carry; a value the direct way cannot
+// take (before 1900, not a valid date) goes through the OLE date-time.
+void KcAbstractOleDbDatabase::ReadFileTimeAt(std::size_t position, FILETIME& value)
+{
+  DBTIMESTAMP stamp;
+  const HRESULT direct = result_.Stamp(position, stamp);
+  if (direct == S_FALSE) {
+    value = FILETIME{};
+    return;
+  }
+  if (direct == S_OK && stamp.year >= 1900) {
+    SYSTEMTIME fields{};
+    fields.wYear = static_cast<std::uint16_t>(stamp.year);
+    fields.wMonth = stamp.month;
+    fields.wDay = stamp.day;
+    fields.wHour = stamp.hour;
+    fields.wMinute = stamp.minute;
+    fields.wSecond = stamp.second;
+    fields.wMilliseconds = static_cast<std::uint16_t>(stamp.fraction / 1000000);
+    if (platform::SystemTimeToFileTime(fields, value))
+      return;
+  }
+  ReadFileTime(result_.Value(position), value);
+}
+
 void KcAbstractOleDbDatabase::GetLong(std::int32_t& value, std::int32_t position)
 {
-  ReadLong(Field(position), value);
+  ReadLongAt(FieldPosition(position), value);
 }
 
 void KcAbstractOleDbDatabase::GetLong(std::int32_t& value, const std::string& name)
 {
-  ReadLong(Field(name), value);
+  ReadLongAt(FieldPosition(name), value);
 }
 
 void KcAbstractOleDbDatabase::GetFileTime(FILETIME& value, std::int32_t position)
 {
-  ReadFileTime(Field(position), value);
+  ReadFileTimeAt(FieldPosition(position), value);
 }
 
 void KcAbstractOleDbDatabase::GetFileTime(FILETIME& value, const std::string& name)
 {
-  ReadFileTime(Field(name), value);
+  ReadFileTimeAt(FieldPosition(name), value);
 }
 
 void KcAbstractOleDbDatabase::GetString(std::string& value, std::int32_t position)

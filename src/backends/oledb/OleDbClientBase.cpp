@@ -425,6 +425,49 @@ HRESULT t_db_row::Text(std::size_t position, std::string& text) const
   return Value(position).ToText(text);
 }
 
+const unsigned char* t_db_row::Direct(std::size_t position, DBTYPE type, bool& isNull) const
+{
+  isNull = false;
+  if (fields_[position].type != type || !holdsData_ || loaded_[position] ||
+      bindings_.Entries()[position].service == nullptr || bindings_.Bindings()[position].wType != type)
+    return nullptr;
+  const DBBINDING& binding = bindings_.Bindings()[position];
+  const unsigned char* data = buffer_.Data();
+  DBSTATUS status;
+  std::memcpy(&status, data + binding.obStatus, sizeof status);
+  if (status == DBSTATUS_S_ISNULL) {
+    isNull = true;
+    return nullptr;
+  }
+  return status == DBSTATUS_S_OK ? data + binding.obValue : nullptr;
+}
+
+HRESULT t_db_row::Stamp(std::size_t position, DBTIMESTAMP& stamp) const
+{
+  bool isNull = false;
+  const unsigned char* value = Direct(position, DBTYPE_DBTIMESTAMP, isNull);
+  if (isNull)
+    return S_FALSE;
+  if (value == nullptr)
+    return E_NOTIMPL;
+  std::memcpy(&stamp, value, sizeof stamp);
+  return S_OK;
+}
+
+HRESULT t_db_row::Long(std::size_t position, std::int32_t& result) const
+{
+  bool isNull = false;
+  const unsigned char* value = Direct(position, DBTYPE_I4, isNull);
+  if (isNull) {
+    result = 0;
+    return S_FALSE;
+  }
+  if (value == nullptr)
+    return E_NOTIMPL;
+  std::memcpy(&result, value, sizeof result);
+  return S_OK;
+}
+
 long t_db_row::Find(std::string_view name) const
 {
   for (const auto& [known, position] : found_) {
