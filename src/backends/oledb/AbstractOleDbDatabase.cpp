@@ -1,6 +1,7 @@
 #include "backends/oledb/AbstractOleDbDatabase.h"
 
 #include "engine/DatabaseErrors.h"
+#include "platform/FileTimeApi.h"
 #include "platform/oledb/FirebirdProvider.h"
 #include "platform/oledb/OleDbErrors.h"
 #include "support/FileTime.h"
@@ -16,6 +17,26 @@ void CheckConversion(HRESULT status)
 {
   if (FAILED(status))
     KC_THROW(KcDatabaseException(DatabaseError::FieldReadFailed));
+}
+
+// A valid timestamp from 1900 to 9999 as ticks, milliseconds kept; false for
+// anything else.
+bool TicksOfStamp(const DBTIMESTAMP& stamp, FILETIME& time)
+{
+  static constexpr unsigned char monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (stamp.year < 1900 || stamp.year > 9999 || stamp.month < 1 || stamp.month > 12 || stamp.day < 1 ||
+      stamp.hour > 23 || stamp.minute > 59 || stamp.second > 59 || stamp.fraction >= 1000000000u)
+    return false;
+  const bool leap = (stamp.year % 4 == 0 && stamp.year % 100 != 0) || stamp.year % 400 == 0;
+  if (stamp.day > monthDays[stamp.month - 1] + (stamp.month == 2 && leap ? 1 : 0))
+    return false;
+  const std::int64_t days = platform::DaysFromCivil(stamp.year, stamp.month, stamp.day);
+  const std::uint64_t seconds = (stamp.hour * 60u + stamp.minute) * 60u + stamp.second;
+  time = platform::FromTicks(
+      static_cast<std::uint64_t>(days * static_cast<std::int64_t>(platform::TicksPerDay) +
+                                 static_cast<std::int64_t>(platform::UnixEpochTicks)) +
+      seconds * platform::TicksPerSecond + stamp.fraction / 1000000 * platform::TicksPerMillisecond);
+  return true;
 }
 
 }  // namespace
@@ -302,18 +323,8 @@ void KcAbstractOleDbDatabase::ReadFileTimeAt(std::size_t position, FILETIME& val
     value = FILETIME{};
     return;
   }
-  if (direct == S_OK && stamp.year >= 1900) {
-    SYSTEMTIME fields{};
-    fields.wYear = static_cast<std::uint16_t>(stamp.year);
-    fields.wMonth = stamp.month;
-    fields.wDay = stamp.day;
-    fields.wHour = stamp.hour;
-    fields.wMinute = stamp.minute;
-    fields.wSecond = stamp.second;
-    fields.wMilliseconds = static_cast<std::uint16_t>(stamp.fraction / 1000000);
-    if (platform::SystemTimeToFileTime(fields, value))
-      return;
-  }
+  if (direct == S_OK && TicksOfStamp(stamp, value))
+    return;
   ReadFileTime(result_.Value(position), value);
 }
 

@@ -235,46 +235,6 @@ const Rowset::Plan* Rowset::PlanFor(HACCESSOR handle)
   return &plans_.back();
 }
 
-namespace {
-
-// The two conversions a read loop takes on every row, without the general
-// value in between; false for every other pair of types.
-bool CopyDirectly(const FbField& field, const DBBINDING& binding, const unsigned char* row, unsigned char* data,
-                  DBSTATUS& status, DBLENGTH& length)
-{
-  const bool integer = field.type == SQL_LONG && field.scale == 0 && binding.wType == DBTYPE_I4;
-  const bool text = field.type == SQL_VARYING && field.charSet != 1 && binding.wType == DBTYPE_STR;
-  if (!(integer || text) || (binding.dwPart & DBPART_VALUE) == 0)
-    return false;
-  std::int16_t isNull = 0;
-  std::memcpy(&isNull, row + field.nullOffset, sizeof isNull);
-  if (isNull != 0) {
-    status = (binding.dwPart & DBPART_STATUS) ? DBSTATUS_S_ISNULL : DBSTATUS_E_UNAVAILABLE;
-    length = 0;
-    return true;
-  }
-  unsigned char* target = data + binding.obValue;
-  if (integer) {
-    std::memcpy(target, row + field.offset, sizeof(std::int32_t));
-    length = sizeof(std::int32_t);
-    status = DBSTATUS_S_OK;
-    return true;
-  }
-  std::uint16_t size = 0;
-  std::memcpy(&size, row + field.offset, sizeof size);
-  length = size;
-  const std::size_t room = binding.cbMaxLen > 0 ? static_cast<std::size_t>(binding.cbMaxLen) - 1 : 0;
-  const std::size_t copied = size < room ? size : room;
-  if (binding.cbMaxLen > 0) {
-    std::memcpy(target, row + field.offset + sizeof size, copied);
-    target[copied] = 0;
-  }
-  status = copied < size || binding.cbMaxLen == 0 ? DBSTATUS_S_TRUNCATED : DBSTATUS_S_OK;
-  return true;
-}
-
-}  // namespace
-
 HRESULT Rowset::GetData(HROW hRow, HACCESSOR hAccessor, void* pData)
 {
   BeginCall();
@@ -298,7 +258,7 @@ HRESULT Rowset::GetData(HROW hRow, HACCESSOR hAccessor, void* pData)
     DBSTATUS status = DBSTATUS_E_BADACCESSOR;
     DBLENGTH length = 0;
     const FbField* field = plan->fields[i];
-    if (field != nullptr && !CopyDirectly(*field, binding, row, data, status, length)) {
+    if (field != nullptr && !FieldToConsumer(*field, row, binding, data, status, length)) {
       FbValue value;
       ReadField(*field, row, value);
       if (value.kind == FbValue::Kind::Null)
