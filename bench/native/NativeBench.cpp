@@ -172,6 +172,15 @@ private:
   std::string path_;
 };
 
+// User and system seconds of the whole process.
+double ProcessCpuSeconds()
+{
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 // The worker as the program's windows drive it: commands posted, answers
 // awaited on this thread's queue. Construct and use on one thread.
 class WorkerSession {
@@ -226,6 +235,8 @@ public:
   }
 
   const HcDeviceList& Devices() const { return devices_; }
+  // Processor seconds of the last run, from its start to its end notification.
+  double LastRunCpu() const { return runCpu_; }
 
 private:
   double RunSeconds(const char* what)
@@ -243,12 +254,17 @@ private:
       MSG message;
       if (queue_.Get(message, 200)) {
         silentSince = 0;
+        // The processor time between the two notifications is the run's
+        // own (this thread only waits): the worker's count before a read
+        // stays outside it, as it stays outside the run's clock.
         if (message.message == UM_RUN_STARTED) {
           started_ = true;
           startClock_ = static_cast<std::uint32_t>(message.lParam);
+          startCpu_ = ProcessCpuSeconds();
         } else if (message.message == UM_RUN_ENDED) {
           ended_ = true;
           endClock_ = static_cast<std::uint32_t>(message.lParam);
+          runCpu_ = ProcessCpuSeconds() - startCpu_;
         }
         if (message.message == notification)
           return;
@@ -273,6 +289,8 @@ private:
   bool ended_ = false;
   std::uint32_t startClock_ = 0;
   std::uint32_t endClock_ = 0;
+  double startCpu_ = 0;
+  double runCpu_ = 0;
 };
 
 struct Target {
@@ -576,6 +594,7 @@ int Run(const Options& options)
         const RunUsage before = RunUsage::Now();
         seconds = worker->Write(options.records, options.commitInterval, written);
         cost = RunUsage::Now() - before;
+        cost.cpu = worker->LastRunCpu();
         Expect(written, records, "A wrote");
       } else {
         std::vector<std::string> serials;
@@ -683,12 +702,8 @@ int Run(const Options& options)
     auto readOne = [&](bool throughWorker) {
       if (throughWorker) {
         std::int32_t processed = 0;
-        // The worker counts the rows first, outside its timed extent; the
-        // processor time is taken around the whole command and so carries
-        // that count as well (against A).
-        const RunUsage before = RunUsage::Now();
         readA.push_back(worker->Read(processed));
-        readCpuA.push_back((RunUsage::Now() - before).cpu);
+        readCpuA.push_back(worker->LastRunCpu());
         Expect(processed, records, "A read");
       } else {
         std::int64_t rows = 0;
