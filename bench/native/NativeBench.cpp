@@ -44,6 +44,9 @@ namespace {
 
 struct Options {
   std::int32_t records = 100000;
+  // Records each read covers; more than records fills the table server-side
+  // first (0: what the last write left).
+  std::int32_t readRecords = 0;
   std::int32_t rounds = 5;
   bool memory = true;
   std::int32_t devices = 1000;
@@ -84,6 +87,8 @@ void PrintUsage(std::FILE* to)
   std::fprintf(to,
                "usage: bench-native [--records N] [--rounds N] [--no-memory]\n"
                "  --records N   records per measured run (default 100000, whole passes over 1000 devices)\n"
+               "  --read N      records each read covers (default: what the last write left; more fills the\n"
+               "                table server-side first)\n"
                "  --rounds N    measured write runs of each path, alternating (default 5; reads: three times "
                "as many)\n"
                "  --no-memory   skip the resident-size check (reads of 100000 and 1000000 records)\n"
@@ -115,6 +120,9 @@ std::optional<Options> ParseOptions(int argc, char** argv)
     const std::string argument = argv[i];
     if (argument == "--records" && i + 1 < argc) {
       if (!number(argv[++i], options.devices, options.records))
+        return std::nullopt;
+    } else if (argument == "--read" && i + 1 < argc) {
+      if (!number(argv[++i], 0, options.readRecords))
         return std::nullopt;
     } else if (argument == "--rounds" && i + 1 < argc) {
       if (!number(argv[++i], 1, options.rounds))
@@ -686,13 +694,17 @@ int Run(const Options& options)
     if (!worker)
       worker = std::make_unique<WorkerSession>(target.connectionString);
 
-    // Every read covers the table the last write left; one read first
-    // brings its pages in so that no round pays for that alone.
+    // Every read covers the table the last write left, filled up to --read
+    // records; one read first brings its pages in so that no round pays for
+    // that alone.
+    const std::int64_t readRecords = std::max<std::int64_t>(records, options.readRecords);
+    if (readRecords > records)
+      target.Attach()->Execute(FillStatement(records, readRecords - records, options.devices));
     {
       std::int64_t rows = 0;
       std::uint64_t checksum = 0;
       target.Attach()->Read(select, rows, checksum);
-      Expect(rows, records, "B's warm-up read");
+      Expect(rows, readRecords, "B's warm-up read");
     }
     // A read takes a fraction of a second, where a machine's noise weighs
     // most: three times the rounds.
@@ -704,7 +716,7 @@ int Run(const Options& options)
         std::int32_t processed = 0;
         readA.push_back(worker->Read(processed));
         readCpuA.push_back(worker->LastRunCpu());
-        Expect(processed, records, "A read");
+        Expect(processed, readRecords, "A read");
       } else {
         std::int64_t rows = 0;
         std::uint64_t checksum = 0;
@@ -712,19 +724,19 @@ int Run(const Options& options)
         const RunUsage before = RunUsage::Now();
         readB.push_back(loop->Read(select, rows, checksum));
         readCpuB.push_back((RunUsage::Now() - before).cpu);
-        Expect(rows, records, "B read");
+        Expect(rows, readRecords, "B read");
       }
     };
     for (int round = 1; round <= readRounds; ++round) {
       const bool bFirst = options.alternate ? (round % 2 == 0) != options.bFirst : options.bFirst;
       readOne(!bFirst);
       readOne(bFirst);
-      PrintRound("read", round, records, readA.back(), readB.back());
+      PrintRound("read", round, readRecords, readA.back(), readB.back());
     }
 
     std::printf("\nMedians over %d write and %d read rounds:\n", options.rounds, readRounds);
     PrintSummary("write", records, writeA, writeB, cpuA, cpuB);
-    PrintSummary("read", records, readA, readB, readCpuA, readCpuB);
+    PrintSummary("read", readRecords, readA, readB, readCpuA, readCpuB);
     std::fflush(stdout);
 
     if (options.memory) {
