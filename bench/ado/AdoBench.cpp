@@ -11,6 +11,7 @@
 // processor time, their ratios (ADO path / Qt SQL loop, 1.0 = no cost) and
 // the number of rounds. Embedded engine, forced writes on.
 #include "../common/InstructionMarks.h"
+#include "../common/Rounds.h"
 #include "backends/ado/FirebirdClientConfig.h"
 #include "backends/ado/GenericAdoDatabase.h"
 #include "backends/native/InterbaseDatabase.h"
@@ -38,7 +39,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Median;
+using bench::Stopwatch;
+using bench::Timing;
 
 struct Setup {
   std::string file;
@@ -48,47 +51,9 @@ struct Setup {
   int rounds = 5;
 };
 
-double CpuSeconds()
-{
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return now.tv_sec + now.tv_nsec * 1e-9;
-}
-
-struct Timing {
-  double wall = 0;
-  double cpu = 0;
-};
-
-struct Stopwatch {
-  Clock::time_point wall = Clock::now();
-  double cpu = CpuSeconds();
-  Timing Stop() const { return {std::chrono::duration<double>(Clock::now() - wall).count(), CpuSeconds() - cpu}; }
-};
-
 std::string InitString(const Setup& setup)
 {
   return "Provider=Tarvoque.Firebird;Data Source=" + setup.file + ";User ID=SYSDBA;Password=bench";
-}
-
-// The worker's write loop: the devices' times and values advance per pass.
-template <typename Write, typename Commit>
-void WriteLoop(const Setup& setup, HcDeviceList& devices, Write&& write, Commit&& commit)
-{
-  const FILETIME firstDay = LocalMidnightToday();
-  const std::uint32_t passes = static_cast<std::uint32_t>(setup.records) / static_cast<std::uint32_t>(devices.size());
-  std::uint32_t processed = 0;
-  for (std::uint32_t pass = 0; pass < passes; ++pass) {
-    const FILETIME stamp = platform::FromTicks(platform::ToTicks(firstDay) + pass * platform::TicksPerDay);
-    for (auto& device : devices) {
-      device->LastStatusChange = stamp;
-      device->Data += 6 * (std::rand() % 100);
-      if (processed != 0 && processed % setup.commitInterval == 0)
-        commit();
-      write(*device);
-      ++processed;
-    }
-  }
 }
 
 // Empty tables with the devices written (untimed).
@@ -107,8 +72,8 @@ Timing AdoWrite(const Setup& setup, HcDeviceList& devices)
   HcGenericDatabase<KcGenericAdoDatabase> database(InitString(setup));
   const Stopwatch start;
   database.BeginTransaction();
-  WriteLoop(
-      setup, devices, [&](HcDevice& device) { database.WriteDeviceData(device); },
+  bench::WriteLoop(
+      devices, setup.records, setup.commitInterval, [&](HcDevice& device) { database.WriteDeviceData(device); },
       [&] {
         database.CommitTransaction();
         database.BeginTransaction();
@@ -159,8 +124,8 @@ Timing RawWrite(const Setup& setup, HcDeviceList& devices)
         QString::fromStdString(platform::firebird::ParseNamedParameters(LoadStatement("INSERT_TRANSACTION")).text);
     const Stopwatch start;
     db.transaction();
-    WriteLoop(
-        setup, devices,
+    bench::WriteLoop(
+        devices, setup.records, setup.commitInterval,
         [&](HcDevice& device) {
           TruncateToSeconds(device.LastStatusChange);
           SYSTEMTIME fields;
@@ -227,13 +192,6 @@ Timing RawRead(const Setup& setup, std::int32_t& rows)
   }
   QSqlDatabase::removeDatabase("raw");
   return timing;
-}
-
-double Median(std::vector<double> values)
-{
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 void CountInstructions(Setup setup, HcDeviceList& devices)

@@ -10,6 +10,7 @@
 
 #include "MinimalDsql.h"
 #include "../common/InstructionMarks.h"
+#include "../common/Rounds.h"
 
 #include "backends/BenchmarkBackends.h"
 #include "backends/native/InterbaseDatabase.h"
@@ -327,12 +328,7 @@ void Expect(std::int64_t actual, std::int64_t expected, const std::string& what)
                              " were expected");
 }
 
-double Median(std::vector<double> values)
-{
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
+using bench::Median;
 
 // kB figures of /proc/self/status ("VmHWM", "VmRSS"); -1 when missing.
 long StatusKilobytes(const char* field)

@@ -12,6 +12,7 @@
 // 1.0 = no cost) and the median of the rounds' own ratios are printed.
 #include "../common/FirebirdTime.h"
 #include "../common/InstructionMarks.h"
+#include "../common/Rounds.h"
 #include "backends/native/InterbaseDatabase.h"
 #include "backends/oledb/GenericOleDbDatabase.h"
 #include "engine/CommaText.h"
@@ -40,28 +41,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Processor time of the whole process (the engine's threads included): less
-// disturbed than the wall clock by other work on a shared machine.
-double CpuSeconds()
-{
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return now.tv_sec + now.tv_nsec * 1e-9;
-}
-
-// Wall and processor seconds of one timed phase.
-struct Timing {
-  double wall = 0;
-  double cpu = 0;
-};
-
-struct Stopwatch {
-  Clock::time_point wall = Clock::now();
-  double cpu = CpuSeconds();
-  Timing Stop() const { return {std::chrono::duration<double>(Clock::now() - wall).count(), CpuSeconds() - cpu}; }
-};
+using bench::Median;
+using bench::Stopwatch;
+using bench::Timing;
 
 constexpr std::uint32_t CommitEvery = 1000;
 constexpr std::int32_t DeviceCount = 1000;
@@ -108,26 +90,6 @@ void Prepare(const std::string& file, HcDeviceList& devices)
   database.CommitTransaction();
 }
 
-// The worker's write loop: the devices' times and values advance per pass.
-template <typename Write, typename Commit>
-void WriteLoop(HcDeviceList& devices, std::int32_t records, Write&& write, Commit&& commit)
-{
-  const FILETIME firstDay = LocalMidnightToday();
-  const std::uint32_t passes = static_cast<std::uint32_t>(records) / static_cast<std::uint32_t>(devices.size());
-  std::uint32_t processed = 0;
-  for (std::uint32_t pass = 0; pass < passes; ++pass) {
-    const FILETIME stamp = platform::FromTicks(platform::ToTicks(firstDay) + pass * platform::TicksPerDay);
-    for (auto& device : devices) {
-      device->LastStatusChange = stamp;
-      device->Data += 6 * (std::rand() % 100);
-      if (processed != 0 && processed % CommitEvery == 0)
-        commit();
-      write(*device);
-      ++processed;
-    }
-  }
-}
-
 Timing OleDbWrite(const std::string& file, HcDeviceList& devices, std::int32_t records, bool counted = false)
 {
   HcGenericDatabase<KcGenericOleDbDatabase> database(OleDbString(file));
@@ -135,8 +97,8 @@ Timing OleDbWrite(const std::string& file, HcDeviceList& devices, std::int32_t r
     StartCounting();
   const Stopwatch start;
   database.BeginTransaction();
-  WriteLoop(
-      devices, records, [&](HcDevice& device) { database.WriteDeviceData(device); },
+  bench::WriteLoop(
+      devices, records, CommitEvery, [&](HcDevice& device) { database.WriteDeviceData(device); },
       [&] {
         database.CommitTransaction();
         database.BeginTransaction();
@@ -239,8 +201,8 @@ Timing DirectWrite(const std::string& file, HcDeviceList& devices, std::int32_t 
   unsigned nullOffsets[3] = {};
   const Stopwatch start;
   fb.Begin();
-  WriteLoop(
-      devices, records,
+  bench::WriteLoop(
+      devices, records, CommitEvery,
       [&](HcDevice& device) {
         Firebird::IStatement* statement =
             fb.attachment->prepare(&fb.status, fb.transaction, static_cast<unsigned>(text.size()), text.c_str(), 3,
@@ -320,13 +282,6 @@ Timing DirectRead(const std::string& file, std::int32_t& rows)
   if (checksum == 0)
     std::printf("(no data)\n");
   return start.Stop();
-}
-
-double Median(std::vector<double> values)
-{
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/DatabaseErrors.h"
 #include "platform/AsciiCase.h"
 #include "platform/firebird/NamedParameters.h"
+#include "platform/firebird/StatementInfo.h"
 #include "platform/firebird/StatusText.h"
 #include "support/Exception.h"
 
@@ -335,70 +336,24 @@ bool MayReturnValues(int statementType)
 
 bool KcIbQuery::DescribeStatement(std::size_t expectedParameters)
 {
-  // One info request for the statement's type and its parameters' types:
-  // the client's own describe of the parameters asks the engine for far more
-  // than this (about half the cost of a prepare), and statements are
-  // prepared per record.
-  static const char items[] = {isc_info_sql_stmt_type,   isc_info_sql_bind,      isc_info_sql_describe_vars,
-                               isc_info_sql_sqlda_seq,   isc_info_sql_type,      isc_info_sql_sub_type,
-                               isc_info_sql_describe_end};
-  const std::size_t wanted = 64 + 32 * expectedParameters;
+  namespace fb = platform::firebird;
+  const std::size_t wanted = fb::StatementInfoBufferSize(expectedParameters);
   if (info_.size() < wanted)
     info_.resize(wanted);
   ISC_STATUS_ARRAY status{};
-  api_.isc_dsql_sql_info(status, &statement_, static_cast<short>(sizeof items), items,
-                         static_cast<short>(info_.size()), info_.data());
+  api_.isc_dsql_sql_info(status, &statement_, static_cast<short>(fb::StatementInfoItemCount),
+                         reinterpret_cast<const ISC_SCHAR*>(fb::StatementInfoItems), static_cast<short>(info_.size()),
+                         info_.data());
   Check(status);
-  statementType_ = 0;
-  described_.clear();
-  int count = -1;
-  int index = 0;
-  const char* p = info_.data();
-  const char* end = p + info_.size();
-  while (p < end) {
-    const char item = *p++;
-    if (item == isc_info_end)
-      break;
-    if (item == isc_info_truncated)
-      return false;
-    if (item == isc_info_sql_bind || item == isc_info_sql_describe_end)
-      continue;
-    if (end - p < 2)
-      return false;
-    const int length = static_cast<int>(api_.isc_vax_integer(p, 2));
-    p += 2;
-    if (length < 0 || end - p < length)
-      return false;
-    const int value = static_cast<int>(api_.isc_vax_integer(p, static_cast<short>(length)));
-    p += length;
-    switch (item) {
-      case isc_info_sql_stmt_type:
-        statementType_ = value;
-        break;
-      case isc_info_sql_describe_vars:
-        count = value;
-        described_.resize(static_cast<std::size_t>(count < 0 ? 0 : count));
-        break;
-      case isc_info_sql_sqlda_seq:
-        index = value - 1;
-        if (index < 0 || static_cast<std::size_t>(index) >= described_.size())
-          return false;
-        break;
-      case isc_info_sql_type:
-        if (static_cast<std::size_t>(index) >= described_.size())
-          return false;
-        described_[static_cast<std::size_t>(index)].type = static_cast<ISC_SHORT>(value & ~1);
-        break;
-      case isc_info_sql_sub_type:
-        if (static_cast<std::size_t>(index) >= described_.size())
-          return false;
-        described_[static_cast<std::size_t>(index)].subType = static_cast<ISC_SHORT>(value);
-        break;
-      default:
-        return false;
-    }
+  if (!fb::ParseStatementInfo(reinterpret_cast<const unsigned char*>(info_.data()), info_.size(), statementInfo_))
+    return false;
+  statementType_ = static_cast<int>(statementInfo_.statementType);
+  described_.resize(statementInfo_.parameters.size());
+  for (std::size_t i = 0; i < described_.size(); ++i) {
+    described_[i].type = static_cast<ISC_SHORT>(statementInfo_.parameters[i].type & ~1);
+    described_[i].subType = static_cast<ISC_SHORT>(statementInfo_.parameters[i].subType);
   }
-  return count >= 0 && statementType_ != 0;
+  return true;
 }
 
 void KcIbQuery::DescribeStatementFully()

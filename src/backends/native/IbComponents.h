@@ -11,6 +11,7 @@
 #include "platform/FileTimeApi.h"
 #include "platform/firebird/ClientLibrary.h"
 #include "platform/firebird/NamedParameters.h"
+#include "platform/firebird/StatementInfo.h"
 
 #include <cstdint>
 #include <memory>
@@ -163,8 +164,9 @@ private:
   void EnsureTransaction();
   static XSQLDA* Xsqlda(std::unique_ptr<std::int64_t[]>& storage, std::size_t& words, int variables);
   // The statement type and the parameters' types of the prepared statement,
-  // by one short info request; false when the answer did not fit or could
-  // not be read. DescribeStatementFully asks the client's usual calls.
+  // by one short info request (StatementInfo.h); false when the answer did
+  // not fit or could not be read. DescribeStatementFully asks the client's
+  // usual calls.
   bool DescribeStatement(std::size_t expectedParameters);
   void DescribeStatementFully();
   void Execute(bool withOutput);
@@ -197,6 +199,7 @@ private:
   };
   std::vector<DescribedParameter> described_;
   std::vector<char> info_;
+  platform::firebird::StatementInfo statementInfo_;
   XSQLDA* input_ = nullptr;
   XSQLDA* output_ = nullptr;
   std::vector<Parameter> parameters_;

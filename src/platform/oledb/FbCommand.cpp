@@ -82,81 +82,21 @@ void Command::FreeStatement()
 
 bool Command::ReadStatementInfo()
 {
-  // One short request for the statement type and the parameters' types: the
-  // full input description costs about as much as the engine's prepare, and
-  // the benchmark prepares the same insert for every record.
-  static const unsigned char items[] = {isc_info_sql_stmt_type, isc_info_sql_bind,   isc_info_sql_describe_vars,
-                                        isc_info_sql_sqlda_seq, isc_info_sql_type,   isc_info_sql_sub_type,
-                                        isc_info_sql_scale,     isc_info_sql_length, isc_info_sql_describe_end};
-  statementTypeRead_ = false;
-  shape_.clear();
-  const std::size_t wanted = 64 + 48 * parsed_.names.size();
+  namespace fb = platform::firebird;
+  const std::size_t wanted = fb::StatementInfoBufferSize(parsed_.names.size());
   if (info_.size() < wanted)
     info_.resize(wanted);
-  statement_->getInfo(status_.Get(), sizeof items, items, static_cast<unsigned>(info_.size()), info_.data());
+  statement_->getInfo(status_.Get(), static_cast<unsigned>(fb::StatementInfoItemCount), fb::StatementInfoItems,
+                      static_cast<unsigned>(info_.size()), info_.data());
   if (status_.Failed()) {
     // The full description below asks again and reports what fails.
     status_.Clear();
     return false;
   }
-  const unsigned char* p = info_.data();
-  const unsigned char* end = p + info_.size();
-  std::size_t index = 0;
-  bool counted = false;
-  while (p < end) {
-    const unsigned char item = *p++;
-    if (item == isc_info_end)
-      break;
-    if (item == isc_info_truncated)
-      return false;
-    if (item == isc_info_sql_bind || item == isc_info_sql_describe_end)
-      continue;
-    if (end - p < 2)
-      return false;
-    const int length = static_cast<int>(p[0] | (p[1] << 8));
-    p += 2;
-    if (length > 8 || end - p < length)
-      return false;
-    // Little-endian values of the given width, signed.
-    std::int64_t value = 0;
-    for (int i = 0; i < length; ++i) value |= static_cast<std::int64_t>(p[i]) << (8 * i);
-    if (length > 0 && length < 8 && (p[length - 1] & 0x80) != 0)
-      value -= static_cast<std::int64_t>(1) << (8 * length);
-    p += length;
-    switch (item) {
-      case isc_info_sql_stmt_type:
-        statementType_ = static_cast<unsigned>(value);
-        statementTypeRead_ = true;
-        break;
-      case isc_info_sql_describe_vars:
-        if (value < 0)
-          return false;
-        shape_.resize(static_cast<std::size_t>(value));
-        counted = true;
-        break;
-      case isc_info_sql_sqlda_seq:
-        if (value < 1 || static_cast<std::size_t>(value) > shape_.size())
-          return false;
-        index = static_cast<std::size_t>(value - 1);
-        break;
-      case isc_info_sql_type:
-      case isc_info_sql_sub_type:
-      case isc_info_sql_scale:
-      case isc_info_sql_length: {
-        if (index >= shape_.size())
-          return false;
-        InputShape& shape = shape_[index];
-        (item == isc_info_sql_type       ? shape.type
-         : item == isc_info_sql_sub_type ? shape.subType
-         : item == isc_info_sql_scale    ? shape.scale
-                                         : shape.length) = value;
-        break;
-      }
-      default:
-        return false;
-    }
-  }
-  return counted && statementTypeRead_;
+  if (!fb::ParseStatementInfo(info_.data(), info_.size(), statementInfo_))
+    return false;
+  statementType_ = statementInfo_.statementType;
+  return true;
 }
 
 HRESULT Command::PrepareText()
@@ -196,7 +136,7 @@ HRESULT Command::PrepareText()
   // The engine's description of this preparation, always: only what the
   // provider derives from it is kept when it is the same as last time.
   const bool infoRead = ReadStatementInfo();
-  const bool sameInput = infoRead && inputShapeValid_ && shape_ == inputShape_;
+  const bool sameInput = infoRead && inputShapeValid_ && statementInfo_.parameters == inputShape_;
   if (!sameInput) {
     inputShapeValid_ = false;
     if (!infoRead)
@@ -215,7 +155,7 @@ HRESULT Command::PrepareText()
   if (!sameInput && infoRead) {
     // The next preparation that the engine describes the same way reuses
     // this description (its metadata serves any statement with these types).
-    inputShape_ = shape_;
+    inputShape_ = statementInfo_.parameters;
     inputShapeValid_ = true;
   }
 

@@ -8,6 +8,7 @@
 
 #include "platform/com/PersistFile.h"
 #include "platform/firebird/NamedParameters.h"
+#include "platform/firebird/StatementInfo.h"
 #include "platform/oledb/Accessors.h"
 #include "platform/oledb/FbClient.h"
 #include "platform/oledb/OleDbInterfaces.h"
@@ -144,16 +145,9 @@ private:
   ~Command() override;
   void* Find(REFIID iid) override;
   HRESULT PrepareText();
-  // The engine's types of a parameter, as its info request gives them.
-  struct InputShape {
-    std::int64_t type = 0;  // with the null bit
-    std::int64_t subType = 0;
-    std::int64_t scale = 0;
-    std::int64_t length = 0;
-    bool operator==(const InputShape&) const = default;
-  };
-  // Reads the statement type and shape_ of the prepared statement; false
-  // when the answer did not fit or could not be read.
+  // The statement type and the parameters' types of the prepared statement
+  // into statementInfo_ (StatementInfo.h); false when the answer did not
+  // fit or could not be read.
   bool ReadStatementInfo();
   // parameters_ from the parsed markers, for a statement with inputs markers.
   void BuildParameters(unsigned inputs);
@@ -178,10 +172,9 @@ private:
   unsigned parametersInputs_ = ~0u;
   // What the engine said of this preparation's parameters, and the shape
   // input_ was described from (valid while inputShapeValid_).
-  std::vector<InputShape> shape_;
-  std::vector<InputShape> inputShape_;
+  platform::firebird::StatementInfo statementInfo_;
+  std::vector<platform::firebird::ParameterShape> inputShape_;
   bool inputShapeValid_ = false;
-  bool statementTypeRead_ = false;
   std::vector<unsigned char> info_;
   std::vector<unsigned char> inputBuffer_;
   std::vector<unsigned char> outputBuffer_;
