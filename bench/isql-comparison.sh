@@ -16,7 +16,7 @@ trap 'rm -rf "$folder"' EXIT
 export ISC_USER=SYSDBA
 
 # The isql side's database, tables and devices, made by the runner.
-"$runner" --database "$folder/isql.fdb" --records 1000 --no-read --progress 100000 > /dev/null
+"$runner" --database "$folder/isql.fdb" --records 1000 --no-read --progress 86400 > /dev/null
 echo "DELETE FROM DEVICE_DATA; COMMIT;" | "$isql" -q "$folder/isql.fdb" > /dev/null
 mapfile -t serials < <(echo "SET HEADING OFF; SELECT SERIAL_NUMBER FROM DEVICE_LIST ORDER BY SERIAL_NUMBER;" |
   "$isql" -q "$folder/isql.fdb" | awk 'NF { print $1 }')
@@ -45,7 +45,7 @@ written=$(echo "SET HEADING OFF; SELECT COUNT(*) FROM DEVICE_DATA;" | "$isql" -q
 [ "$written" -eq "$records" ] || { echo "isql wrote $written of $records" >&2; exit 1; }
 isqlRate=$(awk -v r="$records" -v s="$start" -v e="$end" 'BEGIN { printf "%.0f", r / (e - s) }')
 
-"$runner" --database "$folder/native.fdb" --records "$records" --no-read --progress 100000 --json "$folder/native.json" > /dev/null
+"$runner" --database "$folder/native.fdb" --records "$records" --no-read --progress 86400 --json "$folder/native.json" > /dev/null
 nativeRate=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["runs"][0]["average_rate"])' "$folder/native.json")
 
 echo "isql-fb: $records literal INSERTs (commit every 1000, start-up and connect included): $isqlRate records/s"
