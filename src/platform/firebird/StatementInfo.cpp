@@ -1,13 +1,6 @@
 #include "platform/firebird/StatementInfo.h"
 
-#include <ibase.h>
-
 namespace platform::firebird {
-
-const unsigned char StatementInfoItems[StatementInfoItemCount] = {
-    isc_info_sql_stmt_type, isc_info_sql_bind,   isc_info_sql_describe_vars, isc_info_sql_sqlda_seq,
-    isc_info_sql_type,      isc_info_sql_sub_type, isc_info_sql_scale,        isc_info_sql_length,
-    isc_info_sql_describe_end};
 
 bool ParseStatementInfo(const unsigned char* buffer, std::size_t size, StatementInfo& info)
 {
