@@ -73,7 +73,8 @@ Timing AdoWrite(const Setup& setup, HcDeviceList& devices)
   const Stopwatch start;
   database.BeginTransaction();
   bench::WriteLoop(
-      devices, setup.records, setup.commitInterval, [&](HcDevice& device) { database.WriteDeviceData(device); },
+      devices, setup.records, setup.commitInterval,
+      [&](HcDevice& device) { database.WriteDeviceData(device); },
       [&] {
         database.CommitTransaction();
         database.BeginTransaction();
@@ -120,8 +121,8 @@ Timing RawWrite(const Setup& setup, HcDeviceList& devices)
     QSqlQuery query(db);
     query.setForwardOnly(true);
     // The program's statement as the driver receives it, made once.
-    const QString text =
-        QString::fromStdString(platform::firebird::ParseNamedParameters(LoadStatement("INSERT_TRANSACTION")).text);
+    const QString text = QString::fromStdString(
+        platform::firebird::ParseNamedParameters(LoadStatement("INSERT_TRANSACTION")).text);
     const Stopwatch start;
     db.transaction();
     bench::WriteLoop(
@@ -132,9 +133,10 @@ Timing RawWrite(const Setup& setup, HcDeviceList& devices)
           platform::FileTimeToSystemTime(device.LastStatusChange, fields);
           query.prepare(text);
           query.bindValue(0, QString::fromStdString(device.SerialNumber));
-          query.bindValue(1, QDateTime(QDate(fields.wYear, fields.wMonth, fields.wDay),
-                                       QTime(fields.wHour, fields.wMinute, fields.wSecond, fields.wMilliseconds),
-                                       Qt::UTC));
+          query.bindValue(
+              1,
+              QDateTime(QDate(fields.wYear, fields.wMonth, fields.wDay),
+                        QTime(fields.wHour, fields.wMinute, fields.wSecond, fields.wMilliseconds), Qt::UTC));
           query.bindValue(2, static_cast<int>(device.Data));
           if (!query.exec()) {
             std::fprintf(stderr, "raw insert failed: %s\n", query.lastError().text().toStdString().c_str());
@@ -237,7 +239,8 @@ int main(int argc, char** argv)
       setup.rounds = std::atoi(argv[4]);
   }
   if (setup.devices <= 0 || setup.records < setup.devices || setup.commitInterval == 0 || setup.rounds <= 0) {
-    std::fprintf(stderr, "usage: ado_bench [devices] [records >= devices] [commit interval] [rounds] | --count\n");
+    std::fprintf(stderr,
+                 "usage: ado_bench [devices] [records >= devices] [commit interval] [rounds] | --count\n");
     return 2;
   }
 
@@ -259,15 +262,17 @@ int main(int argc, char** argv)
     EnsureDateTimeDomain(*database.Backend());
     database.CreateTables();
     const HcConnectionInfo info = database.DescribeConnection();
-    std::printf("ADO path benchmark: %d devices, %d records per run, commit every %u, %d rounds, protocol %s, "
-                "forced writes %s\n",
-                setup.devices, setup.records, setup.commitInterval, setup.rounds, info.protocol.c_str(),
-                info.forcedWrites ? "on" : "off");
+    std::printf(
+        "ADO path benchmark: %d devices, %d records per run, commit every %u, %d rounds, protocol %s, "
+        "forced writes %s\n",
+        setup.devices, setup.records, setup.commitInterval, setup.rounds, info.protocol.c_str(),
+        info.forcedWrites ? "on" : "off");
   }
   if (count) {
     CountInstructions(setup, devices);
   } else {
-    std::vector<double> adoWrite, rawWrite, adoRead, rawRead, adoWriteCpu, rawWriteCpu, adoReadCpu, rawReadCpu;
+    std::vector<double> adoWrite, rawWrite, adoRead, rawRead, adoWriteCpu, rawWriteCpu, adoReadCpu,
+        rawReadCpu;
     for (int round = 0; round < setup.rounds; ++round) {
       const bool adoFirst = round % 2 == 0;
       for (int turn = 0; turn < 2; ++turn) {
@@ -283,21 +288,23 @@ int main(int argc, char** argv)
         (ado ? adoWriteCpu : rawWriteCpu).push_back(written / write.cpu);
         (ado ? adoRead : rawRead).push_back(rows / read.wall);
         (ado ? adoReadCpu : rawReadCpu).push_back(rows / read.cpu);
-        std::printf("round %d %-11s write %9.0f rec/s (cpu %9.0f)   read %9.0f rec/s (cpu %9.0f)\n", round + 1,
-                    ado ? "ADO path" : "Qt SQL loop", written / write.wall, written / write.cpu, rows / read.wall,
-                    rows / read.cpu);
+        std::printf("round %d %-11s write %9.0f rec/s (cpu %9.0f)   read %9.0f rec/s (cpu %9.0f)\n",
+                    round + 1, ado ? "ADO path" : "Qt SQL loop", written / write.wall, written / write.cpu,
+                    rows / read.wall, rows / read.cpu);
         std::fflush(stdout);
       }
     }
     std::printf("medians over %d rounds (Qt SQL loop = the least work of Qt SQL)\n", setup.rounds);
-    std::printf("write  wall: ADO path %9.0f rec/s   Qt SQL loop %9.0f rec/s   ratio %.3f   cpu: ADO path %9.0f "
-                "rec/s   Qt SQL loop %9.0f rec/s   ratio %.3f\n",
-                Median(adoWrite), Median(rawWrite), Median(adoWrite) / Median(rawWrite), Median(adoWriteCpu),
-                Median(rawWriteCpu), Median(adoWriteCpu) / Median(rawWriteCpu));
-    std::printf("read   wall: ADO path %9.0f rec/s   Qt SQL loop %9.0f rec/s   ratio %.3f   cpu: ADO path %9.0f "
-                "rec/s   Qt SQL loop %9.0f rec/s   ratio %.3f\n",
-                Median(adoRead), Median(rawRead), Median(adoRead) / Median(rawRead), Median(adoReadCpu),
-                Median(rawReadCpu), Median(adoReadCpu) / Median(rawReadCpu));
+    std::printf(
+        "write  wall: ADO path %9.0f rec/s   Qt SQL loop %9.0f rec/s   ratio %.3f   cpu: ADO path %9.0f "
+        "rec/s   Qt SQL loop %9.0f rec/s   ratio %.3f\n",
+        Median(adoWrite), Median(rawWrite), Median(adoWrite) / Median(rawWrite), Median(adoWriteCpu),
+        Median(rawWriteCpu), Median(adoWriteCpu) / Median(rawWriteCpu));
+    std::printf(
+        "read   wall: ADO path %9.0f rec/s   Qt SQL loop %9.0f rec/s   ratio %.3f   cpu: ADO path %9.0f "
+        "rec/s   Qt SQL loop %9.0f rec/s   ratio %.3f\n",
+        Median(adoRead), Median(rawRead), Median(adoRead) / Median(rawRead), Median(adoReadCpu),
+        Median(rawReadCpu), Median(adoReadCpu) / Median(rawReadCpu));
   }
 
   std::error_code ignored;

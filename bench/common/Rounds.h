@@ -36,7 +36,8 @@ struct Stopwatch {
   double cpu = CpuSeconds();
   Timing Stop() const
   {
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count(), CpuSeconds() - cpu};
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count(),
+            CpuSeconds() - cpu};
   }
 };
 
@@ -55,7 +56,8 @@ void WriteLoop(HcDeviceList& devices, std::int32_t records, std::uint32_t commit
                Commit&& commit)
 {
   const FILETIME firstDay = LocalMidnightToday();
-  const std::uint32_t passes = static_cast<std::uint32_t>(records) / static_cast<std::uint32_t>(devices.size());
+  const std::uint32_t passes =
+      static_cast<std::uint32_t>(records) / static_cast<std::uint32_t>(devices.size());
   std::uint32_t processed = 0;
   for (std::uint32_t pass = 0; pass < passes; ++pass) {
     const FILETIME stamp = platform::FromTicks(platform::ToTicks(firstDay) + pass * platform::TicksPerDay);

@@ -105,7 +105,8 @@ int main(int argc, char** argv)
   if (mkdtemp(folder.data()) == nullptr)
     Die("no temporary folder");
   const std::string file = folder + "/bench.fdb";
-  const std::string connection = KcCommaText::Join({"database_name=" + file, "user_name=SYSDBA", "password=bench"});
+  const std::string connection =
+      KcCommaText::Join({"database_name=" + file, "user_name=SYSDBA", "password=bench"});
   KcInterbaseDatabase::CreateDatabase(connection);
   {
     KcInterbaseDatabase setup(platform::GetCurrentThreadId(), connection);
@@ -124,9 +125,10 @@ int main(int argc, char** argv)
     form.BtnConnect->click();
     form.CSpinEditNumberOfDevices->setValue(1000);
 
-    std::printf("Console benchmark: native path, %d records a run, 1000 devices, commit every 1000, %d rounds, "
-                "embedded engine, platform %s\n",
-                records, rounds, QApplication::platformName().toStdString().c_str());
+    std::printf(
+        "Console benchmark: native path, %d records a run, 1000 devices, commit every 1000, %d rounds, "
+        "embedded engine, platform %s\n",
+        records, rounds, QApplication::platformName().toStdString().c_str());
     auto writeOnce = [&](bool graph) {
       if (form.RunGraphix->isChecked() != graph)
         form.RunGraphix->trigger();
@@ -143,7 +145,8 @@ int main(int argc, char** argv)
       // Ended, and its final figures on screen (the next timer tick).
       if (!WaitUntil([&] {
             return form.WriteRecords->isEnabled() && !form.Statistics().IsActive() &&
-                   form.Statistics().ProcessingMilliseconds() > 0 && form.PanelTransactions->text() == expected;
+                   form.Statistics().ProcessingMilliseconds() > 0 &&
+                   form.PanelTransactions->text() == expected;
           }))
         Die("the write run did not end with " + expected.toStdString() + " records");
       Run run;
@@ -161,7 +164,8 @@ int main(int argc, char** argv)
         (graph ? openRate : closedRate).push_back(records / run.seconds);
         (graph ? openCpu : closedCpu).push_back(records / run.cpu);
         std::printf("round %d graph %-6s %9.0f rec/s (%6.3f s)   cpu %9.0f rec/s (%6.3f s)\n", round + 1,
-                    graph ? "open" : "closed", records / run.seconds, run.seconds, records / run.cpu, run.cpu);
+                    graph ? "open" : "closed", records / run.seconds, run.seconds, records / run.cpu,
+                    run.cpu);
         std::fflush(stdout);
       }
     }
@@ -169,10 +173,11 @@ int main(int argc, char** argv)
       form.RunGraphix->trigger();
     repository.Disconnect();
   }
-  std::printf("medians over %d rounds: wall graph open %9.0f rec/s, closed %9.0f rec/s, ratio %.3f;   cpu open %9.0f "
-              "rec/s, closed %9.0f rec/s, ratio %.3f   (target 0.98)\n",
-              rounds, Median(openRate), Median(closedRate), Median(openRate) / Median(closedRate), Median(openCpu),
-              Median(closedCpu), Median(openCpu) / Median(closedCpu));
+  std::printf(
+      "medians over %d rounds: wall graph open %9.0f rec/s, closed %9.0f rec/s, ratio %.3f;   cpu open %9.0f "
+      "rec/s, closed %9.0f rec/s, ratio %.3f   (target 0.98)\n",
+      rounds, Median(openRate), Median(closedRate), Median(openRate) / Median(closedRate), Median(openCpu),
+      Median(closedCpu), Median(openCpu) / Median(closedCpu));
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
   return 0;

@@ -8,9 +8,9 @@
 // read of each side with callgrind marks instead. Figures only: nothing here
 // fails on a time.
 
-#include "MinimalDsql.h"
 #include "../common/InstructionMarks.h"
 #include "../common/Rounds.h"
+#include "MinimalDsql.h"
 
 #include "backends/BenchmarkBackends.h"
 #include "backends/native/InterbaseDatabase.h"
@@ -435,16 +435,18 @@ void PrintRound(const char* operation, int round, std::int64_t records, double a
 // Rates of the rounds' medians (the median time gives the median rate), by
 // the wall clock and by the process's processor time.
 void PrintSummary(const char* operation, std::int64_t records, const std::vector<double>& a,
-                  const std::vector<double>& b, const std::vector<double>& cpuA, const std::vector<double>& cpuB)
+                  const std::vector<double>& b, const std::vector<double>& cpuA,
+                  const std::vector<double>& cpuB)
 {
   const double rateA = records / Median(a);
   const double rateB = records / Median(b);
   const double ratio = rateA / rateB;
   const double cpuRatio = Median(cpuB) / Median(cpuA);
-  std::printf("  %-5s  wall: A %10.0f rec/s   B %10.0f rec/s   A/B %.3f   cpu: A %7.3f s   B %7.3f s   A/B %.3f"
-              "   over %zu rounds   (target 0.95: %s)\n",
-              operation, rateA, rateB, ratio, Median(cpuA), Median(cpuB), cpuRatio, a.size(),
-              ratio >= 0.95 && cpuRatio >= 0.95 ? "met" : "missed");
+  std::printf(
+      "  %-5s  wall: A %10.0f rec/s   B %10.0f rec/s   A/B %.3f   cpu: A %7.3f s   B %7.3f s   A/B %.3f"
+      "   over %zu rounds   (target 0.95: %s)\n",
+      operation, rateA, rateB, ratio, Median(cpuA), Median(cpuB), cpuRatio, a.size(),
+      ratio >= 0.95 && cpuRatio >= 0.95 ? "met" : "missed");
 }
 
 // Callgrind marks around a 2000- and a 4000-record write and read of each

@@ -408,14 +408,16 @@ int main(int argc, char** argv)
   if (!only.empty())
     return 0;
   std::printf("medians over %d rounds (direct = the least work of the OO API)\n", rounds);
-  std::printf("write  wall: OLE DB %9.0f rec/s   direct %9.0f rec/s   ratio %.3f (median of round ratios %.3f)"
-              "   cpu: OLE DB %9.0f rec/s   direct %9.0f rec/s   ratio %.3f\n",
-              Median(oledbWrite), Median(directWrite), Median(oledbWrite) / Median(directWrite), Median(writePairs),
-              Median(oledbWriteCpu), Median(directWriteCpu), Median(oledbWriteCpu) / Median(directWriteCpu));
-  std::printf("read   wall: OLE DB %9.0f rec/s   direct %9.0f rec/s   ratio %.3f (median of round ratios %.3f)"
-              "   cpu: OLE DB %9.0f rec/s   direct %9.0f rec/s   ratio %.3f\n",
-              Median(oledbRead), Median(directRead), Median(oledbRead) / Median(directRead), Median(readPairs),
-              Median(oledbReadCpu), Median(directReadCpu), Median(oledbReadCpu) / Median(directReadCpu));
+  std::printf(
+      "write  wall: OLE DB %9.0f rec/s   direct %9.0f rec/s   ratio %.3f (median of round ratios %.3f)"
+      "   cpu: OLE DB %9.0f rec/s   direct %9.0f rec/s   ratio %.3f\n",
+      Median(oledbWrite), Median(directWrite), Median(oledbWrite) / Median(directWrite), Median(writePairs),
+      Median(oledbWriteCpu), Median(directWriteCpu), Median(oledbWriteCpu) / Median(directWriteCpu));
+  std::printf(
+      "read   wall: OLE DB %9.0f rec/s   direct %9.0f rec/s   ratio %.3f (median of round ratios %.3f)"
+      "   cpu: OLE DB %9.0f rec/s   direct %9.0f rec/s   ratio %.3f\n",
+      Median(oledbRead), Median(directRead), Median(oledbRead) / Median(directRead), Median(readPairs),
+      Median(oledbReadCpu), Median(directReadCpu), Median(oledbReadCpu) / Median(directReadCpu));
 
   CoUninitialize();
   std::error_code ignored;

@@ -342,10 +342,11 @@ bool KcIbQuery::DescribeStatement(std::size_t expectedParameters)
     info_.resize(wanted);
   ISC_STATUS_ARRAY status{};
   api_.isc_dsql_sql_info(status, &statement_, static_cast<short>(fb::StatementInfoItemCount),
-                         reinterpret_cast<const ISC_SCHAR*>(fb::StatementInfoItems), static_cast<short>(info_.size()),
-                         info_.data());
+                         reinterpret_cast<const ISC_SCHAR*>(fb::StatementInfoItems),
+                         static_cast<short>(info_.size()), info_.data());
   Check(status);
-  if (!fb::ParseStatementInfo(reinterpret_cast<const unsigned char*>(info_.data()), info_.size(), statementInfo_))
+  if (!fb::ParseStatementInfo(reinterpret_cast<const unsigned char*>(info_.data()), info_.size(),
+                              statementInfo_))
     return false;
   statementType_ = static_cast<int>(statementInfo_.statementType);
   described_.resize(statementInfo_.parameters.size());

@@ -359,8 +359,9 @@ bool t_db_column_bindings::SameAs(const t_db_column_bindings& other) const
     if (a.iOrdinal != b.iOrdinal || a.obValue != b.obValue || a.obLength != b.obLength ||
         a.obStatus != b.obStatus || a.pTypeInfo != b.pTypeInfo || a.pObject != b.pObject ||
         a.pBindExt != b.pBindExt || a.dwPart != b.dwPart || a.dwMemOwner != b.dwMemOwner ||
-        a.eParamIO != b.eParamIO || a.cbMaxLen != b.cbMaxLen || a.dwFlags != b.dwFlags || a.wType != b.wType ||
-        a.bPrecision != b.bPrecision || a.bScale != b.bScale || entries_[i].service != other.entries_[i].service)
+        a.eParamIO != b.eParamIO || a.cbMaxLen != b.cbMaxLen || a.dwFlags != b.dwFlags ||
+        a.wType != b.wType || a.bPrecision != b.bPrecision || a.bScale != b.bScale ||
+        entries_[i].service != other.entries_[i].service)
       return false;
   }
   return true;

@@ -391,8 +391,8 @@ bool t_db_command::Execute(const t_db_row* parameters, t_db_row& result)
       step_.Set("Preparation to setting data");
       HACCESSOR made = DB_NULL_HACCESSOR;
       Check(commandAccessor_->CreateAccessor(DBACCESSOR_PARAMETERDATA, parameterBindings_.Bindings().size(),
-                                             parameterBindings_.Bindings().data(), parameterBindings_.RowSize(),
-                                             &made, nullptr));
+                                             parameterBindings_.Bindings().data(),
+                                             parameterBindings_.RowSize(), &made, nullptr));
       parameterAccessor_ = made;
     }
     parameterSet.pData = data;

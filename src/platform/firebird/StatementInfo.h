@@ -15,9 +15,9 @@ namespace platform::firebird {
 
 // The items to request, in this order.
 inline constexpr unsigned char StatementInfoItems[] = {
-    isc_info_sql_stmt_type, isc_info_sql_bind,     isc_info_sql_describe_vars, isc_info_sql_sqlda_seq,
-    isc_info_sql_type,      isc_info_sql_sub_type, isc_info_sql_scale,         isc_info_sql_length,
-    isc_info_sql_describe_end};
+    isc_info_sql_stmt_type, isc_info_sql_bind,   isc_info_sql_describe_vars,
+    isc_info_sql_sqlda_seq, isc_info_sql_type,   isc_info_sql_sub_type,
+    isc_info_sql_scale,     isc_info_sql_length, isc_info_sql_describe_end};
 inline constexpr std::size_t StatementInfoItemCount = sizeof StatementInfoItems;
 
 // A buffer that holds the answer for a statement with this many parameters.

@@ -86,8 +86,8 @@ bool Command::ReadStatementInfo()
   const std::size_t wanted = fb::StatementInfoBufferSize(parsed_.names.size());
   if (info_.size() < wanted)
     info_.resize(wanted);
-  statement_->getInfo(status_.Get(), static_cast<unsigned>(fb::StatementInfoItemCount), fb::StatementInfoItems,
-                      static_cast<unsigned>(info_.size()), info_.data());
+  statement_->getInfo(status_.Get(), static_cast<unsigned>(fb::StatementInfoItemCount),
+                      fb::StatementInfoItems, static_cast<unsigned>(info_.size()), info_.data());
   if (status_.Failed()) {
     // The full description below asks again and reports what fails.
     status_.Clear();

@@ -174,12 +174,13 @@ TEST_F(InterbaseDatabaseEmbeddedTest, TheEngineAnswersTheShortStatementInfoReque
   isc_db_handle attachment = 0;
   isc_tr_handle transaction = 0;
   isc_stmt_handle statement = 0;
-  api.isc_attach_database(status, 0, databasePath.c_str(), &attachment, static_cast<short>(dpb.size()), dpb.data());
+  api.isc_attach_database(status, 0, databasePath.c_str(), &attachment, static_cast<short>(dpb.size()),
+                          dpb.data());
   ASSERT_EQ(status[1], 0);
   api.isc_start_transaction(status, &transaction, 1, &attachment, 0, nullptr);
   api.isc_dsql_allocate_statement(status, &attachment, &statement);
-  api.isc_dsql_prepare(status, &transaction, &statement, 0, "INSERT INTO SHAPES (S, L, N) VALUES (?, ?, ?)", 3,
-                       nullptr);
+  api.isc_dsql_prepare(status, &transaction, &statement, 0, "INSERT INTO SHAPES (S, L, N) VALUES (?, ?, ?)",
+                       3, nullptr);
   ASSERT_EQ(status[1], 0);
   std::vector<char> answer(platform::firebird::StatementInfoBufferSize(3));
   api.isc_dsql_sql_info(status, &statement, static_cast<short>(platform::firebird::StatementInfoItemCount),
@@ -193,7 +194,8 @@ TEST_F(InterbaseDatabaseEmbeddedTest, TheEngineAnswersTheShortStatementInfoReque
   ASSERT_EQ(info.parameters.size(), 3u);
   EXPECT_EQ(info.parameters[0].type, SQL_VARYING | 1);
   // Bytes: twelve characters of the attachment's character set.
-  EXPECT_TRUE(info.parameters[0].length >= 12 && info.parameters[0].length % 12 == 0) << info.parameters[0].length;
+  EXPECT_TRUE(info.parameters[0].length >= 12 && info.parameters[0].length % 12 == 0)
+      << info.parameters[0].length;
   EXPECT_EQ(info.parameters[1].type, SQL_LONG | 1);
   EXPECT_EQ(info.parameters[2].type, SQL_LONG);
   EXPECT_EQ(info.parameters[2].scale, -2);

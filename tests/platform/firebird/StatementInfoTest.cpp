@@ -45,12 +45,14 @@ std::vector<unsigned char> Answer(int type, std::initializer_list<ParameterShape
 TEST(StatementInfo, ReadsTheTypeAndEveryParametersShape)
 {
   const std::vector<unsigned char> buffer =
-      Answer(isc_info_sql_stmt_insert, {{SQL_VARYING | 1, 4, 0, 32}, {SQL_INT64, 0, -2, 8}, {SQL_TIMESTAMP | 1, 0, 0, 8}});
+      Answer(isc_info_sql_stmt_insert,
+             {{SQL_VARYING | 1, 4, 0, 32}, {SQL_INT64, 0, -2, 8}, {SQL_TIMESTAMP | 1, 0, 0, 8}});
   StatementInfo info;
   ASSERT_TRUE(ParseStatementInfo(buffer.data(), buffer.size(), info));
   EXPECT_EQ(info.statementType, static_cast<unsigned>(isc_info_sql_stmt_insert));
-  EXPECT_EQ(info.parameters, (std::vector<ParameterShape>{
-                                 {SQL_VARYING | 1, 4, 0, 32}, {SQL_INT64, 0, -2, 8}, {SQL_TIMESTAMP | 1, 0, 0, 8}}));
+  EXPECT_EQ(info.parameters,
+            (std::vector<ParameterShape>{
+                {SQL_VARYING | 1, 4, 0, 32}, {SQL_INT64, 0, -2, 8}, {SQL_TIMESTAMP | 1, 0, 0, 8}}));
 
   const std::vector<unsigned char> none = Answer(isc_info_sql_stmt_ddl, {});
   ASSERT_TRUE(ParseStatementInfo(none.data(), none.size(), info));

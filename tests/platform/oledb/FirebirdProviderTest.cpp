@@ -483,7 +483,8 @@ TEST_F(FirebirdProvider, TextPreparedAgainIsDescribedAsTheTableNowStands)
       Bind(2, DBTYPE_STR, offsetof(decltype(row), b), offsetof(decltype(row), bStatus), sizeof row.b,
            offsetof(decltype(row), bLength), DBPARAMIO_INPUT)};
   HACCESSOR accessor = 0;
-  ASSERT_EQ(accessors->CreateAccessor(DBACCESSOR_PARAMETERDATA, 2, bindings, sizeof row, &accessor, nullptr), S_OK);
+  ASSERT_EQ(accessors->CreateAccessor(DBACCESSOR_PARAMETERDATA, 2, bindings, sizeof row, &accessor, nullptr),
+            S_OK);
   row.a = 41;
   std::strcpy(row.b, "now a longer text");
   row.bLength = std::strlen(row.b);
