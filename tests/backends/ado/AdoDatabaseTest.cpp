@@ -93,8 +93,7 @@ TEST_F(AdoDatabaseTest, ATextSetAgainStartsUnboundAndIsPreparedAnew)
   ado.ClearSql();
   ado.AddSql(insert);
   ado.SetLong(3, std::string("A"));
-  std::string text;
-  EXPECT_EQ(DatabaseErrorOf([&] { ado.Execute(); }, &text), 0);
+  const std::string text = kc_test::ThrownText<KcDatabaseException>([&] { ado.Execute(); }, 0);
   EXPECT_NE(text.find("AGAIN"), std::string::npos) << text;
   ado.Rollback();
 }
