@@ -165,6 +165,10 @@ public:
       backend_->Commit();
     } catch (const KcDatabaseException& failure) {
       Remember(failure);
+      // Left open, the transaction begun above would make the next
+      // operation's own BeginTransaction fail on the backends that refuse a
+      // second one.
+      RollbackQuietly();
       LogGenericFailure(failure, "HcGenericDatabase<T>::ReadDevicesTransactionCount", __FILE__, __LINE__);
     }
     return count;
@@ -225,6 +229,7 @@ public:
       backend_->Commit();
     } catch (const KcDatabaseException& failure) {
       Remember(failure);
+      RollbackQuietly();
       LogGenericFailure(failure, "HcGenericDatabase<T>::ReadSliceCount", __FILE__, __LINE__);
     }
     return count;
@@ -331,6 +336,16 @@ private:
     TruncateToSeconds(device.LastStatusChange);
     backend_->SetFileTime(device.LastStatusChange, timeColumn_);
     backend_->SetLong(device.Data, dataColumn_);
+  }
+
+  // The failure being handled is the one worth reporting.
+  void RollbackQuietly()
+  {
+    try {
+      if (backend_->InTransaction())
+        backend_->Rollback();
+    } catch (const KcDatabaseException&) {
+    }
   }
 
   bool Present(const char* function, int line)
