@@ -26,8 +26,10 @@ using Outcome = CommandOutcome;
 
 Outcome RunBench(const std::string& folder, const std::string& arguments, const std::string& environment = "")
 {
-  return RunCommand("cd '" + folder + "' && " + environment + " '" TARVOQUE_BENCH_PROGRAM "' " + arguments +
-                    " 2>&1");
+  // Braced, so that redirections among the arguments leave standard error
+  // on the pipe.
+  return RunCommand("cd '" + folder + "' && { " + environment + " '" TARVOQUE_BENCH_PROGRAM "' " + arguments +
+                    "; } 2>&1");
 }
 
 std::string ReadFile(const std::string& path)
