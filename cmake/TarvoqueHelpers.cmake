@@ -1,10 +1,11 @@
-# tarvoque_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [LABELS unit|embedded|server|gui ...])
+# tarvoque_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [LABELS unit|embedded|server|gui ...]
+#                   [RESOURCE_LOCK name] [TIMEOUT seconds])
 # One executable per test file group, registered with CTest through
 # gtest_discover_tests so that each TEST is its own CTest case.
 include(GoogleTest OPTIONAL)
 
 function(tarvoque_add_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
@@ -14,7 +15,7 @@ function(tarvoque_add_test)
   # Every test process stops the Firebird client before it exits, if it
   # loaded it.
   add_executable(${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/common/EngineStopAtExit.cpp)
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
   # Fixtures shared by the tests of every layer.
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -31,10 +32,15 @@ function(tarvoque_add_test)
   # always right, and its final scan then reads outside memory and dies; those
   # blocks are left out of the scan.
   set(environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;ASAN_OPTIONS=intercept_tls_get_addr=0;QT_QPA_PLATFORM=offscreen")
+  set(lockLine "")
+  if(T_RESOURCE_LOCK)
+    set(lockLine "  set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES RESOURCE_LOCK \"${T_RESOURCE_LOCK}\")\n")
+  endif()
   set(propertiesFile ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_properties.cmake)
   file(WRITE ${propertiesFile}
     "if(${T_NAME}_TESTS)\n"
     "  set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES LABELS \"${T_LABELS}\" ENVIRONMENT \"${environment}\")\n"
+    "${lockLine}"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${propertiesFile})
 endfunction()

@@ -10,6 +10,9 @@ scripts/install-deps.sh
 jobs="$(nproc)"
 status=0
 
+# TARVOQUE_WERROR=ON (CI sets it) makes every warning an error in both builds.
+werror=(-DTARVOQUE_WERROR="${TARVOQUE_WERROR:-OFF}")
+
 # The names of the failed tests of the last ctest run in this folder whose
 # own assertions all passed and whose process died only in LeakSanitizer's
 # final scan ("Tracer caught signal"), a fault of the sanitizer at exit.
@@ -52,15 +55,19 @@ run_suite() {
   ) || status=1
 }
 
+# A server that was already running (a developer's, or another suite's) is
+# used and left running; only one this script started is stopped at the end.
 server_started=""
 if [ -x scripts/firebird-server.sh ]; then
-  scripts/firebird-server.sh start
-  server_started=yes
+  if ! scripts/firebird-server.sh status >/dev/null; then
+    scripts/firebird-server.sh start
+    server_started=yes
+  fi
   export TARVOQUE_SERVER=localhost:3050
 fi
 cleanup() { [ -n "$server_started" ] && scripts/firebird-server.sh stop || true; }
 trap cleanup EXIT
 
-run_suite build
-BUILD_TYPE=Debug run_suite build-asan -DTARVOQUE_SANITIZE=ON -DTARVOQUE_BENCH=OFF
+run_suite build "${werror[@]}"
+BUILD_TYPE=Debug run_suite build-asan -DTARVOQUE_SANITIZE=ON -DTARVOQUE_BENCH=OFF "${werror[@]}"
 exit $status

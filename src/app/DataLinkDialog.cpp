@@ -1,11 +1,6 @@
 #include "app/DataLinkDialog.h"
 
-#include "app/NativeParameters.h"
-#include "app/OperatorPrompts.h"
 #include "backends/ado/AdoDataSource.h"
-#include "backends/native/InterbaseDatabase.h"
-#include "platform/ThreadIds.h"
-#include "support/Exception.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -21,27 +16,22 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <exception>
 
 namespace {
 
-// A ";" would end the item and start another one, so it cannot be carried;
-// it is left out rather than let a field inject items. The parsing rule
-// drops "=" inside a value by itself.
+// Quoting carries every character but NUL, which would end the string for
+// every reader of it; it is left out.
 std::string Carried(const QString& value)
 {
   std::string text = value.toStdString();
-  text.erase(std::remove(text.begin(), text.end(), ';'), text.end());
+  text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
   return text;
 }
 
-std::string WithoutPassword(std::string text, const std::string& password)
+// Connected, and the description of what it runs on could be read too.
+bool Succeeded(const HcConnectionInfo& info)
 {
-  if (password.empty())
-    return text;
-  for (std::size_t at = text.find(password); at != std::string::npos; at = text.find(password, at + 3))
-    text.replace(at, password.size(), "***");
-  return text;
+  return info.connected && info.error.empty();
 }
 
 // The server prefix of a data source ("host:" or "host/port:"), empty for a
@@ -61,9 +51,10 @@ std::string ServerPrefixOf(const std::string& dataSource)
 
 }  // namespace
 
-TDataLinkDialog::TDataLinkDialog(std::string startingString, QWidget* parent)
+TDataLinkDialog::TDataLinkDialog(std::string startingString, HcConnectionTest test, QWidget* parent)
     : QDialog(parent),
       startingString_(std::move(startingString)),
+      test_(std::move(test)),
       text_(KcConnectionText::Parse(startingString_))
 {
   BuildWindow();
@@ -113,6 +104,7 @@ void TDataLinkDialog::BuildWindow()
   auto* testRow = new QHBoxLayout;
   TestButton = new QPushButton(QStringLiteral("Test connection"), this);
   TestButton->setAutoDefault(false);
+  TestButton->setEnabled(static_cast<bool>(test_));
   TestOutcome = new QLabel(this);
   TestOutcome->setWordWrap(true);
   TestOutcome->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -123,8 +115,7 @@ void TDataLinkDialog::BuildWindow()
   layout->addWidget(new QLabel(QStringLiteral("Initialization string:"), this));
   InitializationEdit = new QLineEdit(this);
   layout->addWidget(InitializationEdit);
-  ValueNote =
-      new QLabel(QStringLiteral("\";\" and \"=\" cannot be part of a value; they are left out."), this);
+  ValueNote = new QLabel(QStringLiteral("A NUL character cannot be part of a value; it is left out."), this);
   layout->addWidget(ValueNote);
 
   Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -149,9 +140,9 @@ void TDataLinkDialog::BuildWindow()
   connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-std::string TDataLinkDialog::Edit(const std::string& current, QWidget* parent)
+std::string TDataLinkDialog::Edit(const std::string& current, const HcConnectionTest& test, QWidget* parent)
 {
-  TDataLinkDialog dialog(current, parent);
+  TDataLinkDialog dialog(current, test, parent);
   dialog.exec();
   return dialog.Result();
 }
@@ -226,7 +217,7 @@ void TDataLinkDialog::ShowValueNote()
 {
   bool dropped = false;
   for (const QLineEdit* field : {DataSourceEdit, UserNameEdit, PasswordEdit})
-    dropped = dropped || field->text().contains(u';') || field->text().contains(u'=');
+    dropped = dropped || field->text().contains(QChar(u'\0'));
   ValueNote->setVisible(dropped);
 }
 
@@ -252,7 +243,7 @@ void TDataLinkDialog::BrowseForFile()
 
 bool TDataLinkDialog::StartConnectionTest()
 {
-  if (testing_)
+  if (testing_ || !test_)
     return false;
   if (tester_.joinable())
     tester_.join();
@@ -261,13 +252,12 @@ bool TDataLinkDialog::StartConnectionTest()
   TestOutcome->setText(QStringLiteral("Testing the connection..."));
   setCursor(Qt::BusyCursor);
   tester_ = std::thread([this, text = InitializationString()] {
-    std::string outcome;
-    const bool succeeded = TryConnection(text, outcome);
+    const HcConnectionInfo info = test_(text);
+    const QString outcome = OutcomeText(info);
     // Queued to this object: delivered on the UI thread, and dropped with
     // the object should it go first (the destructor joins this thread).
     QMetaObject::invokeMethod(
-        this,
-        [this, succeeded, outcome] { FinishConnectionTest(succeeded, QString::fromStdString(outcome)); },
+        this, [this, succeeded = Succeeded(info), outcome] { FinishConnectionTest(succeeded, outcome); },
         Qt::QueuedConnection);
   });
   return true;
@@ -282,41 +272,16 @@ void TDataLinkDialog::FinishConnectionTest(bool succeeded, const QString& outcom
   emit ConnectionTested(succeeded, outcome);
 }
 
-bool TDataLinkDialog::TryConnection(const std::string& initializationString, std::string& outcome)
+QString TDataLinkDialog::OutcomeText(const HcConnectionInfo& info)
 {
-  KcAdoDataSource dataSource;
-  std::string reason;
-  if (!KcAdoDataSource::Parse(initializationString, dataSource, reason)) {
-    outcome = "Test connection failed: " + WithoutPassword(reason, dataSource.Password);
-    return false;
+  if (!Succeeded(info)) {
+    const std::string reason =
+        info.error.empty() ? std::string("the database could not be opened.") : info.error;
+    return QString::fromStdString("Test connection failed: " + reason);
   }
-  const std::string password = dataSource.Password;
-  // The data source as written: the native client reads the same "host:"
-  // and "host/port:" prefixes, and keeps a bare name embedded.
-  const std::string databaseName = KcConnectionText::Parse(initializationString).Value(DataSourceItem);
-  try {
-    KcInterbaseDatabase database(platform::GetCurrentThreadId(),
-                                 HcNativeParameters::Compose(databaseName, dataSource.UserName, password));
-    database.Connect();
-    database.BeginTransaction();
-    database.OpenSql("SELECT RDB$GET_CONTEXT('SYSTEM', 'NETWORK_PROTOCOL') FROM RDB$DATABASE");
-    std::string protocol;
-    if (!database.IsEof())
-      database.GetString(protocol, 0);
-    database.Commit();
-    database.Disconnect();
-    outcome = "Test connection succeeded: " + (protocol.empty()
-                                                   ? std::string("the embedded engine opened the database.")
-                                                   : "a server answered over " + protocol + ".");
-    return true;
-  } catch (const KcException& failure) {
-    const std::string text = failure.GetMessageText();
-    outcome = "Test connection failed: " +
-              WithoutPassword(text.empty() ? "the database could not be opened." : text, password);
-  } catch (const std::exception& failure) {
-    outcome = "Test connection failed: " + WithoutPassword(failure.what(), password);
-  } catch (...) {
-    outcome = "Test connection failed: an unexpected error occurred.";
-  }
-  return false;
+  const std::string where = info.protocol == "embedded"
+                                ? std::string("the embedded engine opened the database")
+                                : "a server answered over " + info.protocol;
+  return QString::fromStdString("Test connection succeeded: " + where + " (Firebird " + info.serverVersion +
+                                ", forced writes " + (info.forcedWrites ? "on" : "off") + ").");
 }

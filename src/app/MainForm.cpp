@@ -2,10 +2,12 @@
 
 #include "app/GraphSheet.h"
 
+#include "app/ElidedLabel.h"
 #include "app/NativeParameters.h"
 #include "app/OperatorPrompts.h"
 #include "app/Repository.h"
 #include "app/ToolBarIcons.h"
+#include "engine/ConnectionText.h"
 #include "engine/DatabaseLogic.h"
 #include "platform/Clock.h"
 
@@ -118,7 +120,7 @@ TForm1::TForm1(TRepository& repository, HiOperatorPrompts* prompts, QWidget* par
     ownPrompts_ = std::make_unique<TQtOperatorPrompts>(this);
     prompts_ = ownPrompts_.get();
   }
-  // The caption of the form description; TabControl1Change replaces it.
+  // The program's own title until TabControl1Change names the access path.
   setWindowTitle(QStringLiteral("DB Record generator for Quillmoor 2.0"));
   BuildWindow();
 
@@ -130,6 +132,7 @@ TForm1::TForm1(TRepository& repository, HiOperatorPrompts* prompts, QWidget* par
   Devices.clear();
   TabControl1Change();
   ShowEmbeddedState();
+  ShowDataSource();
 
   Timer1->start();
 }
@@ -222,7 +225,8 @@ void TForm1::BuildWindow()
   tabColumn->setSpacing(2);
   auto* dataSourceGroup = new QGroupBox(QStringLiteral("Data Source Control"), tabFrame);
   auto* dataSourceRow = new QHBoxLayout(dataSourceGroup);
-  DataSourcePanel = new QLabel(QStringLiteral("Database file"), dataSourceGroup);
+  // A long path keeps its file name in sight.
+  DataSourcePanel = new TElidedLabel(QStringLiteral("Database file"), Qt::ElideLeft, dataSourceGroup);
   DataSourcePanel->setObjectName(QStringLiteral("DataSourcePanel"));
   DataSourcePanel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   DataSourcePanel->setFrameShape(QFrame::Panel);
@@ -336,10 +340,18 @@ void TForm1::BuildWindow()
   column->addStretch(1);
   setCentralWidget(central);
 
-  StatusPanel = new QLabel(QString::fromLatin1(IdleStatusText), this);
+  StatusPanel = new TElidedLabel(QString::fromLatin1(IdleStatusText), Qt::ElideRight, this);
   StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
-  StatusPanel->setFont(ConsoleFont(false));
+  // A failure of the client is long, and what to do about it stands at its
+  // end: the panel holds three lines of a smaller face and wraps; what goes
+  // beyond them is elided, and the tooltip has it all.
+  QFont statusFont = ConsoleFont(false);
+  statusFont.setPixelSize(12);
+  StatusPanel->setFont(statusFont);
   StatusPanel->setMinimumWidth(1);
+  StatusPanel->SetMaximumLines(3);
+  StatusPanel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  StatusPanel->setFixedHeight(QFontMetrics(statusFont).lineSpacing() * 3 + 4);
   statusBar()->addWidget(StatusPanel, 1);
   statusBar()->setSizeGripEnabled(false);
 
@@ -372,13 +384,18 @@ bool TForm1::PostMessage(std::uint32_t message, WPARAM wParam, LPARAM lParam)
   return true;
 }
 
-void TForm1::OnRecord(const std::string& timeStamp, const std::string& /*category*/, int level,
-                      const std::string& message)
+void TForm1::OnMessage(const std::string& timeStamp, const std::string& /*category*/, int level,
+                       const std::string& message)
 {
   if (level < KcLogLevel::Warning)
     return;
-  const QString text = QString::fromStdString(timeStamp).trimmed() + QStringLiteral("  ") +
-                       QString::fromStdString(message).trimmed();
+  // Counted here, before the logging thread posts the answer of its
+  // command, so the answer sees the warning.
+  warnings_.fetch_add(1);
+  // The whole message on one line: a client failure comes in several lines,
+  // and what to do about it stands on the last.
+  const QString oneLine = QString::fromStdString(message).simplified();
+  const QString text = QString::fromStdString(timeStamp).trimmed() + QStringLiteral("  ") + oneLine;
   QCoreApplication::postEvent(this, new TLogEvent(text));
 }
 
@@ -388,7 +405,7 @@ void TForm1::customEvent(QEvent* event)
     const auto* notification = static_cast<TWorkerEvent*>(event);
     HandleWorkerMessage(notification->Message, notification->WParam, notification->LParam);
   } else if (event->type() == LogEventType) {
-    SetStatus(static_cast<TLogEvent*>(event)->Text);
+    SetStatus(static_cast<TLogEvent*>(event)->Text, currentAction_);
   } else {
     QMainWindow::customEvent(event);
   }
@@ -396,28 +413,36 @@ void TForm1::customEvent(QEvent* event)
 
 void TForm1::HandleWorkerMessage(std::uint32_t message, WPARAM wParam, LPARAM lParam)
 {
+  // The worker answers only once it has connected: a first answer with no
+  // warning since the connect tells that the connect succeeded.
+  ActionEnded(TActionKind::Connect);
   switch (message) {
     case UM_TABLES_CREATED:
       CreateTables->setEnabled(true);
+      ActionEnded(TActionKind::CreateTables);
       break;
     case UM_TABLES_DROPPED:
       DropTables->setEnabled(true);
+      ActionEnded(TActionKind::DropTables);
       break;
     case UM_READ_FINISHED:
       readPending_ = false;
       ReadRecords->setEnabled(true);
-      ShowRunResult("Read");
+      ActionEnded(TActionKind::Read);
+      ShowRunResult("Read", TActionKind::Read);
       break;
     case UM_RECORD_COUNT_SET:
       WriteReady = true;
       break;
     case UM_DEVICES_WRITTEN:
       CreateDevices->setEnabled(true);
+      ActionEnded(TActionKind::CreateDevices);
       break;
     case UM_WRITE_FINISHED:
       writeRunning_ = false;
       WriteRecords->setEnabled(true);
-      ShowRunResult("Write");
+      ActionEnded(TActionKind::Write);
+      ShowRunResult("Write", TActionKind::Write);
       break;
     case UM_RUN_STARTED:
       statistics_.RunStarted(static_cast<std::uint32_t>(lParam));
@@ -430,7 +455,7 @@ void TForm1::HandleWorkerMessage(std::uint32_t message, WPARAM wParam, LPARAM lP
   }
 }
 
-void TForm1::ShowRunResult(const char* operation)
+void TForm1::ShowRunResult(const char* operation, TActionKind kind)
 {
   // A replaced worker took its result along; its summary is in the log,
   // whose newest warning the status bar shows.
@@ -444,17 +469,36 @@ void TForm1::ShowRunResult(const char* operation)
                 .arg(QString::fromLatin1(operation))
                 .arg(result.records)
                 .arg(result.failed)
-                .arg(cause));
+                .arg(cause),
+            kind);
 }
 
 QString TForm1::StatusText() const
 {
-  return StatusPanel->text();
+  return StatusPanel->FullText();
 }
 
-void TForm1::SetStatus(const QString& text)
+void TForm1::SetStatus(const QString& text, TActionKind kind)
 {
-  StatusPanel->setText(text);
+  StatusPanel->SetFullText(text);
+  statusAction_ = kind;
+}
+
+void TForm1::BeginAction(TActionKind kind)
+{
+  currentAction_ = kind;
+  runningActions_[kind] = warnings_.load();
+}
+
+void TForm1::ActionEnded(TActionKind kind)
+{
+  const auto running = runningActions_.find(kind);
+  if (running == runningActions_.end())
+    return;
+  const bool clean = running->second == warnings_.load();
+  runningActions_.erase(running);
+  if (clean && statusAction_ == kind && kind != TActionKind::None)
+    SetStatus(QString::fromLatin1(IdleStatusText));
 }
 
 void TForm1::TabControl1Change()
@@ -462,8 +506,8 @@ void TForm1::TabControl1Change()
   const int index = TabControl1->currentIndex();
   if (index < 0 || index > 2)
     return;
-  DataSourcePanel->setText(QString::fromLatin1(AccessPathTexts[index].panel));
   AccessPath = index;
+  ShowDataSource();
   setWindowTitle(QString::fromLatin1(AccessPathTexts[index].caption));
   // The engine choice belongs to the native parameters only.
   CheckEmbedded->setEnabled(index == 0);
@@ -480,22 +524,40 @@ void TForm1::ShowEmbeddedState()
 {
   const QSignalBlocker blocker(CheckEmbedded);
   CheckEmbedded->setChecked(repository_.IsEmbedded());
-  // The file, never the whole parameters: they carry the password.
-  const std::string file = HcNativeParameters::DatabaseFile(repository_.NativeSettings().Value);
-  DataSourcePanel->setToolTip(QString::fromStdString(file));
+}
+
+void TForm1::ShowDataSource()
+{
+  // The database alone, never the whole parameters or initialization
+  // string: they may carry a password.
+  const std::string database =
+      AccessPath == 0 ? HcNativeParameters::DatabaseFile(repository_.NativeSettings().Value)
+                      : KcConnectionText::Parse(repository_.DataSourceSettings().Value).Value("Data Source");
+  if (database.empty())
+    DataSourcePanel->SetFullText(QString::fromLatin1(AccessPathTexts[AccessPath].panel), false);
+  else
+    DataSourcePanel->SetFullText(QString::fromStdString(database));
 }
 
 void TForm1::BtnSetDataSourceClick()
 {
+  BeginAction(TActionKind::DataSource);
   repository_.SelectDataSource(AccessPath, *prompts_);
+  ActionEnded(TActionKind::DataSource);
   ShowEmbeddedState();
+  ShowDataSource();
 }
 
 void TForm1::CheckEmbeddedClick()
 {
+  BeginAction(TActionKind::Embedded);
   if (!repository_.SetEmbedded(CheckEmbedded->isChecked()))
-    SetStatus(QStringLiteral("The native parameters name another server: choose a database file first."));
+    SetStatus(QStringLiteral("The native parameters name another server: choose a database file first."),
+              TActionKind::Embedded);
+  else
+    ActionEnded(TActionKind::Embedded);
   ShowEmbeddedState();
+  ShowDataSource();
 }
 
 void TForm1::BtnConnectClick()
@@ -505,12 +567,14 @@ void TForm1::BtnConnectClick()
   // end is taken now, before a statistics update could read the new
   // worker's counter as that run's progress.
   QCoreApplication::sendPostedEvents(this, WorkerEventType);
+  BeginAction(TActionKind::Connect);
 }
 
 void TForm1::CreateTablesExecute()
 {
+  BeginAction(TActionKind::CreateTables);
   if (!repository_.CreateTables()) {
-    SetStatus(NotConnected);
+    SetStatus(NotConnected, TActionKind::CreateTables);
     return;
   }
   CreateTables->setEnabled(false);
@@ -518,8 +582,9 @@ void TForm1::CreateTablesExecute()
 
 void TForm1::DropTablesExecute()
 {
+  BeginAction(TActionKind::DropTables);
   if (!repository_.DropTables()) {
-    SetStatus(NotConnected);
+    SetStatus(NotConnected, TActionKind::DropTables);
     return;
   }
   DropTables->setEnabled(false);
@@ -532,13 +597,15 @@ void TForm1::GenerateDevices()
 
 void TForm1::CreateDevicesExecute()
 {
+  BeginAction(TActionKind::CreateDevices);
   if (writeRunning_) {
     // The worker reads and updates the list during the run.
-    SetStatus(QStringLiteral("A write run is using the devices: create them again when it has ended."));
+    SetStatus(QStringLiteral("A write run is using the devices: create them again when it has ended."),
+              TActionKind::CreateDevices);
     return;
   }
   if (!repository_.HasWorker()) {
-    SetStatus(NotConnected);
+    SetStatus(NotConnected, TActionKind::CreateDevices);
     return;
   }
   GenerateDevices();
@@ -557,9 +624,10 @@ void TForm1::WriteRecordsExecute()
 {
   // A refused run was never started: the checked state goes back, so it
   // still tells whether the number of runs started is odd.
+  BeginAction(TActionKind::Write);
   const auto refuse = [this](const QString& text) {
     WriteRecords->setChecked(!WriteRecords->isChecked());
-    SetStatus(text);
+    SetStatus(text, TActionKind::Write);
   };
   if (!repository_.HasWorker())
     return refuse(NotConnected);
@@ -589,8 +657,9 @@ void TForm1::WriteRecordsExecute()
 
 void TForm1::ReadRecordsExecute()
 {
+  BeginAction(TActionKind::Read);
   if (!repository_.HasWorker()) {
-    SetStatus(NotConnected);
+    SetStatus(NotConnected, TActionKind::Read);
     return;
   }
   ReadRecords->setEnabled(false);
@@ -609,7 +678,7 @@ void TForm1::ReadRecordsExecute()
   const std::int32_t target = repository_.GetRecordCount();
   if (target <= 0) {
     ReadRecords->setEnabled(true);
-    SetStatus(QStringLiteral("The worker counted no records: nothing to read."));
+    SetStatus(QStringLiteral("The worker counted no records: nothing to read."), TActionKind::Read);
     return;
   }
   statistics_.StartRun(target);
@@ -680,6 +749,15 @@ void TForm1::RunGraphixExecute()
   } else {
     TGraphSheet* sheet = TGraphSheet::Open(*this);
     sheet->FollowMainWindow(frameGeometry());
+    // A close from the window manager is the button's unchecking, after
+    // the sheet's close event is over.
+    connect(
+        sheet, &TGraphSheet::CloseRequested, this,
+        [this] {
+          if (GraphSheet != nullptr && RunGraphix->isChecked())
+            RunGraphix->trigger();
+        },
+        Qt::QueuedConnection);
     // Opened during a write run: the run gets its curve from here on.
     if (writeRunning_ || statistics_.IsActive()) {
       sheet->StartCurve(statistics_.TargetRecords());
@@ -733,7 +811,7 @@ void TForm1::Timer1Timer()
       repository_.GetRecordCount() == 0) {
     readPending_ = false;
     ReadRecords->setEnabled(true);
-    SetStatus(QStringLiteral("The worker counted no records: nothing to read."));
+    SetStatus(QStringLiteral("The worker counted no records: nothing to read."), TActionKind::Read);
   }
 
   if (!update.active)

@@ -1,9 +1,11 @@
 // The two connection settings of the console, each one string kept in an XML
-// file beside the program (../Config/). Read once when the data module is
-// created and written once when it is destroyed; neither operation lets an
-// exception out: a failure is one WARNING record of category "CONFIG" and the
-// object keeps its value. Files are created readable by their owner only,
-// because the strings carry passwords. Owned by TRepository; UI thread only.
+// file of the program's settings folder (../Config/ beside the program, or
+// the user's configuration folder when installed: KcProgramFiles). Read once
+// when the data module is created and written once when it is destroyed;
+// neither operation lets an exception out: a failure is one WARNING record of
+// category "CONFIG" and the object keeps its value. Files are created
+// readable by their owner only, because the strings carry passwords. Owned by
+// TRepository; UI thread only.
 #pragma once
 
 #include "serializable/Serializable.h"

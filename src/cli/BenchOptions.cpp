@@ -9,8 +9,9 @@
 const char* const BenchUsage =
     "usage: tarvoque-bench [--path native|ado|oledb[,...]] [--database NAME] [--data-source TEXT]\n"
     "                      [--user NAME] [--devices N] [--records N] [--commit N]\n"
-    "                      [--no-read] [--keep-tables] [--progress SECONDS] [--seed N]\n"
-    "                      [--csv FILE] [--json FILE] [--graph FILE]\n"
+    "                      [--no-read] [--keep-tables] [--progress SECONDS] [--interval MS]\n"
+    "                      [--seed N] [--csv FILE] [--json FILE] [--graph FILE]\n"
+    "       tarvoque-bench --help | --version\n"
     "\n"
     "  --path         access paths to measure, one after the other (default native)\n"
     "  --database     database file (embedded engine) or host:/path (server);\n"
@@ -25,10 +26,13 @@ const char* const BenchUsage =
     "  --keep-tables  keep the existing tables, their devices and rows (the stored\n"
     "                 devices must be the ones --devices makes)\n"
     "  --progress     seconds between progress lines when not on a terminal (default 5)\n"
+    "  --interval     milliseconds between samples, 10 to 60000 (default 500, as the desktop)\n"
     "  --seed         seed of the records' data values, 1 to 2147483646 (default 1):\n"
     "                 the same request stores the same rows\n"
-    "  --csv, --json  write the summary and the half-second samples of every run\n"
-    "  --graph        write the performance graph (SVG or PNG by extension)\n";
+    "  --csv, --json  write the summary and the samples of every run\n"
+    "  --graph        write the performance graph (SVG, PNG or PDF by extension)\n"
+    "  --help         show this text and where the program keeps its files\n"
+    "  --version      show the versions of the program and of the Firebird client library\n";
 
 namespace {
 
@@ -109,6 +113,8 @@ HcBenchParse ParseBenchOptions(const std::vector<std::string>& arguments)
     std::int64_t n = 0;
     if (argument == "--help" || argument == "-h") {
       options.help = true;
+    } else if (argument == "--version") {
+      options.version = true;
     } else if (argument == "--path") {
       if (!value(text) || !ParsePaths(text, options.paths, result.error))
         return result;
@@ -151,6 +157,10 @@ HcBenchParse ParseBenchOptions(const std::vector<std::string>& arguments)
       if (!number(1, 86400, n))
         return result;
       options.progressSeconds = static_cast<std::uint32_t>(n);
+    } else if (argument == "--interval") {
+      if (!number(10, 60000, n))
+        return result;
+      options.intervalMs = static_cast<std::uint32_t>(n);
     } else if (argument == "--seed") {
       // minstd takes its seed modulo 2147483647 and 0 as 1: this range keeps
       // different seeds different.
@@ -169,7 +179,8 @@ HcBenchParse ParseBenchOptions(const std::vector<std::string>& arguments)
       if (!value(options.graphFile))
         return result;
       if (!GraphFormatOf(options.graphFile)) {
-        result.error = "--graph takes a file name ending in .svg or .png, not '" + options.graphFile + "'";
+        result.error =
+            "--graph takes a file name ending in .svg, .png or .pdf, not '" + options.graphFile + "'";
         return result;
       }
     } else if (argument == "--password" || argument.rfind("--password=", 0) == 0) {

@@ -20,10 +20,12 @@ struct HcBenchOptions {
   bool keepTables = false;
   std::uint32_t progressSeconds = 5;
   std::uint32_t seed = 1;              // of the records' data steps (HcDatabaseLogic::DefaultSeed)
+  std::uint32_t intervalMs = 500;  // between samples (rates, JSON, CSV, graph)
   std::string csvFile;
   std::string jsonFile;
   std::string graphFile;
   bool help = false;
+  bool version = false;
 };
 
 struct HcBenchParse {

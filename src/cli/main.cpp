@@ -6,31 +6,62 @@
 #include "cli/BenchRunner.h"
 #include "backends/BenchmarkBackends.h"
 #include "cli/BenchOutputs.h"
+#include "backends/ProgramAbout.h"
 #include "cli/BenchSetup.h"
 #include "cli/GraphOutput.h"
+#include "platform/TerminationSignals.h"
+#include "support/FaultHandler.h"
 #include "support/LogManager.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <cstdio>
-#include <sstream>
+#include <cstring>
 #include <iostream>
-#include <fcntl.h>
-#include <unistd.h>
+#include <optional>
+#include <sstream>
 
 namespace {
 
 std::atomic<bool> stopRequested{false};
+std::atomic<int> stopSignal{0};
 
-extern "C" void OnInterrupt(int)
+// On the signal watcher's thread. The first SIGINT, SIGTERM or SIGHUP ends
+// the run gracefully (the exit status is then 128 + its number); a second
+// one ends the program at once.
+void OnTerminationSignal(int signalNumber)
 {
-  // The first Ctrl-C ends the run gracefully; a second one ends the program.
-  if (stopRequested.exchange(true)) {
-    static const char message[] = "\ntarvoque-bench: interrupted\n";
-    (void)!::write(STDERR_FILENO, message, sizeof message - 1);
-    ::_exit(130);
+  int none = 0;
+  if (stopSignal.compare_exchange_strong(none, signalNumber)) {
+    stopRequested = true;
+    return;
   }
+  KC_LOG("tarvoque-bench", KcLogLevel::Warning,
+         FormatString("A second signal (SIG%s): the program ends at once.", ::sigabbrev_np(signalNumber)));
+  static const char message[] = "\ntarvoque-bench: interrupted\n";
+  (void)!::write(STDERR_FILENO, message, sizeof message - 1);
+  ::_exit(128 + signalNumber);
+}
+
+// Stops the Firebird client once every worker has detached.
+struct ClientShutdownAtEnd {
+  ClientShutdownAtEnd() = default;
+  ClientShutdownAtEnd(const ClientShutdownAtEnd&) = delete;
+  ClientShutdownAtEnd& operator=(const ClientShutdownAtEnd&) = delete;
+  ~ClientShutdownAtEnd() { ShutdownBackends(); }
+};
+
+// Where the failure lines send the reader: the log, when its last record
+// (the failure's details) reached it. Asked at the failure: a log can stop
+// being writable during a run.
+std::string DetailsNote(const std::string& logPath)
+{
+  if (GetLogManager().LastRecordWritten())
+    return "details in " + logPath;
+  return "no log could be written to " + logPath;
 }
 
 // The client's messages come in several lines; the failure is told in one.
@@ -59,6 +90,9 @@ bool WriteFile(const std::string& path, void (*writer)(std::ostream&, const std:
 
 int main(int argc, char** argv)
 {
+  // Before any thread starts: every thread inherits the blocked signals.
+  platform::BlockTerminationSignals();
+  KcFaultHandler::Install();
   // A closed standard output would give its number to the next file opened
   // (the log, a database) and the summary would land there: the number is
   // held by /dev/null instead, and the summary is reported as not written.
@@ -74,16 +108,37 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "tarvoque-bench: %s\n\n%s", parse.error.c_str(), BenchUsage);
     return 2;
   }
+  const char* const logName = "tarvoque-bench.log";
+  const KcProgramFiles files = GetProgramFiles();
   if (parse.options.help) {
     std::fputs(BenchUsage, stdout);
+    std::fputs(("\n" + ProgramFilesText(files, {"Credentials.xml"}, logName)).c_str(), stdout);
+    return 0;
+  }
+  if (parse.options.version) {
+    std::fputs(ProgramVersionText("tarvoque-bench").c_str(), stdout);
     return 0;
   }
   const HcBenchOptions& options = parse.options;
 
-  GetLogManager().Init("tarvoque-bench.log", true, 1048576, false, true);
+  // Without its folder the log is lost; the run goes on and says so.
+  std::string filesProblem;
+  if (!files.Prepare(filesProblem))
+    std::fprintf(stderr, "tarvoque-bench: %s\n", filesProblem.c_str());
+  GetLogManager().SetHeaderNotes(ProgramFilesNotes(files, logName));
+  GetLogManager().Init(files.LogFile(logName), true, 1048576, false, true);
   const std::string logPath = GetLogManager().GetFilePath();
   if (!backendsReady)
     KC_LOG("tarvoque-bench", KcLogLevel::Warning, FormatString("Backend set-up: %s", backendProblem.c_str()));
+
+  std::optional<platform::TerminationSignalWatcher> signalWatcher;
+  try {
+    signalWatcher.emplace(OnTerminationSignal);
+  } catch (const std::exception& failure) {
+    KC_LOG("tarvoque-bench", KcLogLevel::Warning, FormatString("Signals are not watched: %s", failure.what()));
+    platform::UnblockTerminationSignals();
+  }
+  const ClientShutdownAtEnd clientShutdown;
 
   std::string error;
   // Every output is checked before the measurement spends its time.
@@ -95,14 +150,9 @@ int main(int argc, char** argv)
   }
   std::vector<HcBenchTarget> targets;
   if (!PrepareTargets(options, targets, error)) {
-    std::fprintf(stderr, "tarvoque-bench: %s (details in %s)\n", OneLine(error).c_str(), logPath.c_str());
+    std::fprintf(stderr, "tarvoque-bench: %s (%s)\n", OneLine(error).c_str(), DetailsNote(logPath).c_str());
     return 1;
   }
-
-  struct sigaction action{};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
 
   HcBenchRunner runner(options, MakeBenchmarkDatabase, stderr);
   runner.SetStopFlag(&stopRequested);
@@ -111,8 +161,8 @@ int main(int argc, char** argv)
     if (runner.Stopped())
       break;
     if (!runner.RunPath(target)) {
-      std::fprintf(stderr, "tarvoque-bench: %s (details in %s)\n", OneLine(runner.Error()).c_str(),
-                   logPath.c_str());
+      std::fprintf(stderr, "tarvoque-bench: %s (%s)\n", OneLine(runner.Error()).c_str(),
+                   DetailsNote(logPath).c_str());
       failed = true;
       break;
     }
@@ -135,12 +185,12 @@ int main(int argc, char** argv)
   if (!options.graphFile.empty()) {
     // Qt starts only here, after the measuring, and only for the picture.
     std::string graphError;
-    if (!WriteGraph(options.graphFile, runner.Runs(), graphError)) {
+    if (!WriteGraph(options.graphFile, runner.Runs(), graphError, options.intervalMs)) {
       std::fprintf(stderr, "tarvoque-bench: %s\n", graphError.c_str());
       failed = true;
     }
   }
   if (failed)
     return 1;
-  return runner.Stopped() ? 130 : 0;
+  return runner.Stopped() ? 128 + stopSignal.load() : 0;
 }

@@ -4,7 +4,7 @@
 #include "serializable/Serializable.h"
 #include "serializable/XmlStream.h"
 #include "support/LogManager.h"
-#include "support/Utilities.h"
+#include "support/ProgramFiles.h"
 
 #include <exception>
 #include <filesystem>
@@ -28,7 +28,7 @@ public:
 
 std::string CredentialsFilePath()
 {
-  return ResolvePath("../Config/Credentials.xml");
+  return GetProgramFiles().SettingsFile("Credentials.xml");
 }
 
 HcCredentials LoadCredentials()

@@ -81,8 +81,7 @@ public:
     if (!backend_)
       return;
     try {
-      if (backend_->InTransaction())
-        backend_->Rollback();
+      RollbackQuietly();
     } catch (...) {
     }
   }
@@ -161,6 +160,10 @@ public:
       backend_->Commit();
     } catch (const KcDatabaseException& failure) {
       Remember(failure);
+      // Left open, the transaction begun above would make the next
+      // operation's own BeginTransaction fail on the backends that refuse a
+      // second one.
+      RollbackQuietly();
       LogGenericFailure(failure, "HcGenericDatabase<T>::ReadDevicesTransactionCount", __FILE__, __LINE__);
     }
     return count;
@@ -254,6 +257,16 @@ public:
   }
 
 private:
+  // The failure being handled is the one worth reporting.
+  void RollbackQuietly()
+  {
+    try {
+      if (backend_->InTransaction())
+        backend_->Rollback();
+    } catch (const KcDatabaseException&) {
+    }
+  }
+
   bool Present(const char* function, int line)
   {
     if (backend_)

@@ -1,6 +1,8 @@
-// The real program, started from a copy laid out as an installation
-// (bin/tarvoque beside Config/), ended by SIGTERM as a session manager would.
+// The real program, started from a portable copy (bin/tarvoque beside
+// Config/) and from an installation, ended by SIGTERM as a session manager
+// would.
 #include "AppTestSupport.h"
+#include "InstalledPrefix.h"
 #include "TempFolder.h"
 
 #include <QProcess>
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -48,11 +51,12 @@ protected:
 
   // Starts the program, waits until its window has started the log, then
   // sends SIGTERM and waits for the end. Returns the exit code.
-  int RunAndTerminate()
+  int RunAndTerminate(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
   {
     const std::size_t starts = Occurrences(Content(log_), "The LogManager started.");
     QProcess process;
     process.setProgram(QString::fromStdString(program_));
+    process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start();
     EXPECT_TRUE(process.waitForStarted(60000));
@@ -103,6 +107,76 @@ TEST_F(ProgramTest, SettingsAreReadAtStartAndWrittenAtTheEnd)
   ASSERT_TRUE(std::filesystem::exists(dataSource));
   EXPECT_EQ(Permissions(dataSource), 0600u);
   EXPECT_EQ(Content(log_).find("Can't open file"), std::string::npos);
+}
+
+TEST_F(ProgramTest, VersionAndHelpAnswerWithoutADisplay)
+{
+  for (const char* argument : {"--version", "--help"}) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(name);
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromStdString(program_), {QString::fromLatin1(argument)});
+    ASSERT_TRUE(process.waitForFinished(60000)) << argument;
+    EXPECT_EQ(process.exitCode(), 0) << argument;
+    const std::string output = process.readAllStandardOutput().toStdString();
+    if (std::string(argument) == "--version") {
+      EXPECT_EQ(output.rfind("tarvoque 1.0.0.1\nFirebird client library libfbclient.so.2: ", 0), 0u)
+          << output;
+    } else {
+      EXPECT_EQ(output.rfind("usage: tarvoque [--help] [--version]", 0), 0u) << output;
+      EXPECT_NE(output.find("  settings  " + folder_.File("Config") +
+                            "/ (DataSource.xml, NativeConnection.xml, Credentials.xml)\n"),
+                std::string::npos)
+          << output;
+      EXPECT_NE(output.find("  log       " + log_ + "\n"), std::string::npos) << output;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(log_));
+}
+
+// Installed with cmake --install: settings and log in the XDG folders of the
+// user's home, nothing written under the prefix.
+TEST_F(ProgramTest, TheInstalledConsoleKeepsItsFilesInTheUsersFolders)
+{
+  InstalledPrefix prefix;
+  ASSERT_TRUE(prefix.Installed()) << Content(prefix.Scratch("install.log"));
+  const std::vector<std::string> installed = prefix.Files();
+  const std::string home = prefix.Scratch("home");
+  std::filesystem::create_directory(home);
+  program_ = prefix.Program("tarvoque");
+  log_ = home + "/.local/state/tarvoque/Skorval.log";
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("HOME"), QString::fromStdString(home));
+  environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+  environment.remove(QStringLiteral("XDG_STATE_HOME"));
+  EXPECT_EQ(RunAndTerminate(environment), 0);
+
+  const std::string settings = home + "/.config/tarvoque";
+  EXPECT_EQ(Permissions(settings), 0700u);
+  for (const char* file : {"DataSource.xml", "NativeConnection.xml"})
+    EXPECT_TRUE(std::filesystem::exists(settings + "/" + file)) << file;
+  const std::string log = Content(log_);
+  EXPECT_NE(log.find("Settings folder: " + settings + " "), std::string::npos) << log;
+  EXPECT_EQ(log.find("Can't open file"), std::string::npos) << log;
+  EXPECT_EQ(prefix.Files(), installed) << "nothing is written under the prefix";
+}
+
+TEST_F(ProgramTest, ASecondSignalEndsTheProgramAtOnce)
+{
+  QProcess process;
+  process.setProgram(QString::fromStdString(program_));
+  process.setProcessChannelMode(QProcess::ForwardedChannels);
+  process.start();
+  ASSERT_TRUE(process.waitForStarted(60000));
+  ASSERT_TRUE(WaitUntil([&] { return Occurrences(Content(log_), "The LogManager started.") > 0; }));
+  // Two different signals, so that the second is not merged into the first.
+  ::kill(static_cast<pid_t>(process.processId()), SIGHUP);
+  ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+  ASSERT_TRUE(process.waitForFinished(120000));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_TRUE(process.exitCode() == 128 + SIGHUP || process.exitCode() == 128 + SIGTERM) << process.exitCode();
+  EXPECT_NE(Content(log_).find("A second signal"), std::string::npos);
 }
 
 }  // namespace

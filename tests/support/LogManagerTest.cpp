@@ -22,6 +22,21 @@ std::string Spaces(std::size_t count)
   return std::string(count, ' ');
 }
 
+TEST_F(LogManagerTest, TellsWhetherTheLastRecordReachedTheFile)
+{
+  KcLogManager log;
+  log.Init(Path(), true, 1u << 20, true, false);
+  EXPECT_FALSE(log.LastRecordWritten()) << "nothing written yet";
+  log.Log("T", 1, "kept", __FILE__, "F", 1);
+  EXPECT_TRUE(log.LastRecordWritten());
+
+  // A folder in the file's place: no record can be written, not even by root.
+  std::filesystem::create_directory(Path("blocked.log"));
+  log.Init(Path("blocked.log"), true, 1u << 20, false, false);
+  log.Log("T", 1, "lost", __FILE__, "F", 2);
+  EXPECT_FALSE(log.LastRecordWritten());
+}
+
 TEST_F(LogManagerTest, RecordHasFixedColumns)
 {
   struct Case {
@@ -92,6 +107,26 @@ TEST_F(LogManagerTest, MessageIsSplitIntoLines)
       EXPECT_EQ(records[i].level, "SIGNAL");
       EXPECT_EQ(records[i].location, "[Split, Split.cpp, 7]");
     }
+  }
+}
+
+// Only a file larger than the maximum is rotated: one exactly at it takes
+// the next record.
+TEST_F(LogManagerTest, ALogExactlyAtTheMaximumIsNotRotated)
+{
+  const std::string logPath = Path("edge.log");
+  for (const bool oneByteLess : {false, true}) {
+    SCOPED_TRACE(oneByteLess ? "one byte over the maximum" : "exactly at the maximum");
+    KcLogManager log;
+    log.Init(logPath, true, 1u << 20, true, false);
+    log.Log("EDGE", 1, "first", "f.cpp", "F", 1);
+    const auto size = static_cast<std::uint32_t>(std::filesystem::file_size(logPath));
+    log.Init(logPath, true, oneByteLess ? size - 1 : size, false, false);
+    log.Log("EDGE", 1, "second", "f.cpp", "F", 1);
+    log.Init(logPath, false, 0, false, false);
+    EXPECT_EQ(ReadRecords(logPath).size(), oneByteLess ? 1u : 2u);
+    EXPECT_EQ(std::filesystem::exists(Path("edge.bak")), oneByteLess);
+    std::filesystem::remove(Path("edge.bak"));
   }
 }
 
@@ -170,6 +205,23 @@ TEST_F(LogManagerTest, HeaderAndFooterFrameTheRecords)
       EXPECT_EQ(records[i].location.rfind(function + "LogManager.cpp, ", 0), 0u) << records[i].location;
     }
   }
+}
+
+TEST_F(LogManagerTest, HeaderNotesFollowTheVersionRecord)
+{
+  {
+    KcLogManager log;
+    log.SetHeaderNotes({"Settings folder: /s", "Log file: /l/x.log"});
+    log.Init(Path(), true, 1u << 20, true, true);
+    log.Init(Path(), true, 1u << 20, false, false);
+  }
+  const std::vector<LogRecord> records = ReadRecords(Path());
+  ASSERT_EQ(records.size(), 9u);
+  EXPECT_EQ(records[3].message, (GetProgramPath() + " version 1.0.0.1").substr(0, 127));
+  EXPECT_EQ(records[4].message, "Settings folder: /s");
+  EXPECT_EQ(records[5].message, "Log file: /l/x.log");
+  EXPECT_EQ(records[5].category, CategoryColumn("LOG-MANAGER"));
+  EXPECT_EQ(records[6].message, "---------------------------");
 }
 
 TEST_F(LogManagerTest, DisabledLogWritesNothing)
@@ -329,8 +381,14 @@ public:
     std::lock_guard lock(mutex);
     records.push_back({timeStamp, category, std::to_string(level), message});
   }
+  void OnMessage(const std::string& timeStamp, const std::string&, int, const std::string& message) override
+  {
+    std::lock_guard lock(mutex);
+    messages.push_back({timeStamp, message});
+  }
   std::mutex mutex;
   std::vector<std::vector<std::string>> records;
+  std::vector<std::vector<std::string>> messages;
 };
 
 TEST_F(LogManagerTest, ObserversSeeEachWrittenRecord)
@@ -352,6 +410,21 @@ TEST_F(LogManagerTest, ObserversSeeEachWrittenRecord)
   EXPECT_EQ(observer.records[0][2], "4");
   EXPECT_EQ(observer.records[0][3], "line one");
   EXPECT_EQ(observer.records[1][3], "line two");
+  // Then the message once, whole, with the stamp of its last record.
+  ASSERT_EQ(observer.messages.size(), 1u);
+  EXPECT_EQ(observer.messages[0][0], written[1].stamp);
+  EXPECT_EQ(observer.messages[0][1], "line one\nline two");
+
+  // A message longer than a record holds is cut in the file, not for OnMessage.
+  log.AddObserver(&observer);
+  const std::string longMessage = std::string(150, 'a') + "\n" + std::string(60, 'b');
+  log.Log("LONG", 3, longMessage, "o.cpp", "O", 4);
+  log.Log("EMPTY", 3, "\n", "o.cpp", "O", 5);
+  log.RemoveObserver(&observer);
+  ASSERT_EQ(observer.records.size(), 3u);
+  EXPECT_EQ(observer.records[2][3], std::string(127, 'a'));
+  ASSERT_EQ(observer.messages.size(), 2u) << "a message that writes no record is not told";
+  EXPECT_EQ(observer.messages[1][1], longMessage);
 }
 
 // Once RemoveObserver has returned, the observer is never called again, even

@@ -53,6 +53,11 @@ public:
   void OpenSql(const std::string& text) override;
   bool IsConnected() override;
 
+  // Open delivers no row here, so these fetch the first one before they
+  // answer; otherwise as the interface's.
+  bool RecordExists(const std::string& table, const std::string& column, const std::string& value) override;
+  bool RecordExists(const std::string& table, const std::string& column, std::int32_t value) override;
+
   // Getters: KcDatabaseException(38) without row data, (16) for a position
   // outside the row or an unknown name, (42) for a value that does not
   // convert to the wanted type (wrong type or out of range). NULL reads as 0,
@@ -89,6 +94,8 @@ public:
 private:
   const oledb_lib::DBVARIANT& Field(std::int32_t position);
   const oledb_lib::DBVARIANT& Field(const std::string& name);
+  void ReadLongAt(std::size_t position, std::int32_t& value);
+  void ReadFileTimeAt(std::size_t position, FILETIME& value);
   std::size_t FieldPosition(std::int32_t position);
   std::size_t FieldPosition(const std::string& name);
   oledb_lib::DBVARIANT& Parameter(std::int32_t position);
