@@ -222,6 +222,11 @@ bool HcBenchRunner::RunPath(const HcBenchTarget& target)
     error_ = "the worker of " + target.displayName + " did not answer";
     return false;
   }
+  // A signal during the connection, the tables or the devices: no write has
+  // begun, so there is no run to report (a started one would show 0 records
+  // at 0 records/s as if measured).
+  if (StopRequested())
+    return true;
   worker->Post(UM_WRITE_RECORDS, static_cast<WPARAM>(options_.commitInterval), reinterpret_cast<LPARAM>(&devices));
   if (!Measure(*worker, queue, Operation::Write, options_.records, info, target))
     return false;

@@ -2,7 +2,9 @@
 #include "BenchmarkDatabaseFixture.h"
 #include "CommandOutcome.h"
 #include "TempFolder.h"
+#include "backends/BenchmarkBackends.h"
 #include "cli/BenchOptions.h"
+#include "cli/BenchRunner.h"
 #include "engine/CommaText.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -222,6 +225,24 @@ TEST(BenchCli, AnInterruptTerminateOrHangUpStopsTheRunAndReportsWhatWasWritten)
     // No read follows a stopped write.
     EXPECT_EQ(report.find("\"operation\": \"read\""), std::string::npos);
   }
+}
+
+// A signal while the runner connects, makes the tables or writes the devices
+// (the flag is up before RunPath starts): no write begins, and no run of 0
+// records at 0 records/s is reported as if it had been measured.
+TEST(BenchRunner, AStopBeforeTheWriteBeginsReportsNoRun)
+{
+  const BenchmarkDatabaseFixture database;
+  HcBenchOptions options;
+  options.devices = 10;
+  options.records = 100;
+  const std::atomic<bool> stop{true};
+  HcBenchRunner runner(options, MakeBenchmarkDatabase, nullptr);
+  runner.SetStopFlag(&stop);
+  ASSERT_TRUE(runner.RunPath({0, database.ConnectionString(), database.Path()})) << runner.Error();
+  EXPECT_TRUE(runner.Stopped());
+  EXPECT_TRUE(runner.Runs().empty());
+  EXPECT_EQ(database.QueryLong("SELECT COUNT(*) FROM DEVICE_DATA"), 0);
 }
 
 TEST(BenchCli, ASecondSignalEndsAtOnceAndLeavesNoClientConfigurationBehind)
