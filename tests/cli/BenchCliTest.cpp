@@ -18,8 +18,11 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -304,6 +307,31 @@ TEST(BenchCli, AFailureNamesTheLogOnlyWhenTheLogCouldBeWritten)
   EXPECT_EQ(unwritten.status, 1);
   EXPECT_EQ(unwritten.output.find("details in"), std::string::npos) << unwritten.output;
   EXPECT_NE(unwritten.output.find("(no log could be written to " + log + ")"), std::string::npos) << unwritten.output;
+}
+
+// The manual page is written apart from the usage text; every option the
+// program takes must be in its synopsis and its list of options (so at
+// least twice), in the page's own spelling of the dashes.
+TEST(BenchManual, DescribesEveryOptionOfTheUsage)
+{
+  const std::string manual = ReadFile(TARVOQUE_BENCH_MANUAL);
+  ASSERT_FALSE(manual.empty());
+  const std::string usage = BenchUsage;
+  const std::regex option("--[a-z][a-z-]*");
+  const std::set<std::string> options(std::sregex_token_iterator(usage.begin(), usage.end(), option),
+                                      std::sregex_token_iterator());
+  ASSERT_GT(options.size(), 10u);
+  for (const std::string& name : options) {
+    std::string spelled;
+    for (const char c : name)
+      spelled += c == '-' ? std::string("\\-") : std::string(1, c);
+    // Whole words only: "--no-read" is not "--no".
+    std::size_t count = 0;
+    for (std::size_t at = manual.find(spelled); at != std::string::npos; at = manual.find(spelled, at + 1))
+      if (at + spelled.size() < manual.size() && std::strchr(" \n", manual[at + spelled.size()]) != nullptr)
+        ++count;
+    EXPECT_GE(count, 2u) << name;
+  }
 }
 
 TEST(BenchOptions, Defaults)
