@@ -237,7 +237,9 @@ bool HcBenchRunner::RunPath(const HcBenchTarget& target)
       error_ = "counting the records of " + target.displayName + " failed";
       return false;
     }
-    if (count > 0) {
+    // Counting a large table takes a while; a signal then leaves no read to
+    // report either.
+    if (count > 0 && !StopRequested()) {
       worker->Post(UM_READ_ALL_RECORDS, 0, 0);
       if (!Measure(*worker, queue, Operation::Read, count, info, target))
         return false;
