@@ -323,8 +323,7 @@ TEST(BenchManual, DescribesEveryOptionOfTheUsage)
   ASSERT_GT(options.size(), 10u);
   for (const std::string& name : options) {
     std::string spelled;
-    for (const char c : name)
-      spelled += c == '-' ? std::string("\\-") : std::string(1, c);
+    for (const char c : name) spelled += c == '-' ? std::string("\\-") : std::string(1, c);
     // Whole words only: "--no-read" is not "--no".
     std::size_t count = 0;
     for (std::size_t at = manual.find(spelled); at != std::string::npos; at = manual.find(spelled, at + 1))
