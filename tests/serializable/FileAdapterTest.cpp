@@ -1,3 +1,5 @@
+#include "KcAssertions.h"
+#include "TempFolder.h"
 #include "serializable/FileAdapter.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +17,7 @@
 using namespace Serializable;
 using SerializableTest::ByteStream;
 using SerializableTest::DataSourceSettings;
-using SerializableTest::ExpectKcException;
 using SerializableTest::NativeSettings;
-using SerializableTest::TemporaryFolder;
 
 namespace {
 
@@ -54,7 +54,7 @@ void SaveDataSource(const std::string& path, const std::string& value)
 
 TEST(KgFileAdapter, SaveThenLoad)
 {
-  TemporaryFolder folder;
+  TempFolder folder{"tarvoque-ser"};
   std::string path = folder.File("DataSource.xml");
   SaveDataSource(path, "Provider=x;Password=secret");
   EXPECT_EQ(Content(path),
@@ -90,7 +90,7 @@ TEST(KgFileAdapter, SaveThenLoad)
 
 TEST(KgFileAdapter, NewFilesAreOwnerOnlyAndReplacedFilesKeepTheirMode)
 {
-  TemporaryFolder folder;
+  TempFolder folder{"tarvoque-ser"};
   std::string created = folder.File("new.xml");
   mode_t previous = ::umask(0);  // the strictest umask must not be what keeps the file private
   SaveDataSource(created, "p");
@@ -109,7 +109,7 @@ TEST(KgFileAdapter, NewFilesAreOwnerOnlyAndReplacedFilesKeepTheirMode)
 
 TEST(KgFileAdapter, FileFailuresNameThePath)
 {
-  TemporaryFolder folder;
+  TempFolder folder{"tarvoque-ser"};
   std::string missing = folder.File("missing.xml");
   std::string inMissingFolder = folder.File("no-such-folder/DataSource.xml");
   std::string empty = folder.File("empty.xml");
@@ -134,22 +134,22 @@ TEST(KgFileAdapter, FileFailuresNameThePath)
     SCOPED_TRACE(c.path);
     KgFileInputAdapter<KcXmlStream> adapter(c.path);
     if (c.text.empty()) {
-      ExpectKcException([&] { adapter.Load(); }, AdapterErrorType, c.message);
+      EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { adapter.Load(); }, AdapterErrorType, c.message));
     } else {
-      ExpectKcException([&] { adapter.Load(); }, AdapterErrorType, c.message, c.text);
+      EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { adapter.Load(); }, AdapterErrorType, c.message, c.text));
     }
   }
 
   for (const std::string& path : {inMissingFolder, folderPath}) {
     SCOPED_TRACE(path);
-    ExpectKcException([&] { SaveDataSource(path, "x"); }, AdapterErrorType, FileNotOpened,
-                      "Can't open file [" + path + "] to write");
+    EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { SaveDataSource(path, "x"); }, AdapterErrorType, FileNotOpened,
+                                        "Can't open file [" + path + "] to write"));
   }
 }
 
 TEST(KgFileAdapter, StreamsThatHoldBytesMoveTheirBuffer)
 {
-  TemporaryFolder folder;
+  TempFolder folder{"tarvoque-ser"};
   std::string path = folder.File("settings.bin");
   DataSourceSettings settings;
   settings.DataSource = std::string("bytes\0with zero", 15);
@@ -168,13 +168,14 @@ TEST(KgFileAdapter, StreamsThatHoldBytesMoveTheirBuffer)
   Store(path, Content(path).substr(0, 10));
   KgFileInputAdapter<ByteStream> truncated(path);
   truncated.Load();
-  ExpectKcException([&] { back.Read(truncated.GetStream()); }, AdapterErrorType, ReadPastEnd);
+  EXPECT_TRUE(
+      kc_test::ThrowsKcOfType([&] { back.Read(truncated.GetStream()); }, AdapterErrorType, ReadPastEnd));
 }
 
 // Truncated and damaged settings files give the documented failures.
 TEST(KgFileAdapter, DamagedFilesNeverCrash)
 {
-  TemporaryFolder folder;
+  TempFolder folder{"tarvoque-ser"};
   std::string path = folder.File("DataSource.xml");
   SaveDataSource(path, "Provider=LCPI.IBProvider;Location=db");
   const std::string good = Content(path);
