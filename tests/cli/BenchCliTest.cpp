@@ -374,6 +374,17 @@ TEST(BenchCli, VersionAndHelpSayWhatTheProgramIsAndWhereItsFilesAre)
       << help.output;
   EXPECT_NE(help.output.find("  log       " + bin + "/tarvoque-bench.log\n"), std::string::npos)
       << help.output;
+  // Started through the dynamic loader, whose file the kernel then runs, the
+  // program still knows where it lies (not beside the system's libraries).
+  const char* const loader = "/lib64/ld-linux-x86-64.so.2";
+  if (::access(loader, X_OK) == 0) {
+    const Outcome loaded = RunCommand("cd '" + folder.Path() + "' && " + loader + " '" + program + "' --help 2>&1");
+    EXPECT_EQ(loaded.status, 0) << loaded.output;
+    EXPECT_NE(loaded.output.find("  settings  " + config + " (Credentials.xml)\n"), std::string::npos)
+        << loaded.output;
+    EXPECT_NE(loaded.output.find("  log       " + bin + "/tarvoque-bench.log\n"), std::string::npos)
+        << loaded.output;
+  }
   // Neither asks for anything to be written.
   EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
