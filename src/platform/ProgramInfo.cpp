@@ -2,11 +2,11 @@
 
 #include "platform/Version.h"
 
-#include <climits>
-#include <cerrno>
-#include <cstdlib>
 #include <link.h>
 #include <unistd.h>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 namespace platform {
 

@@ -378,7 +378,8 @@ TEST(BenchCli, VersionAndHelpSayWhatTheProgramIsAndWhereItsFilesAre)
   // program still knows where it lies (not beside the system's libraries).
   const char* const loader = "/lib64/ld-linux-x86-64.so.2";
   if (::access(loader, X_OK) == 0) {
-    const Outcome loaded = RunCommand("cd '" + folder.Path() + "' && " + loader + " '" + program + "' --help 2>&1");
+    const Outcome loaded =
+        RunCommand("cd '" + folder.Path() + "' && " + loader + " '" + program + "' --help 2>&1");
     EXPECT_EQ(loaded.status, 0) << loaded.output;
     EXPECT_NE(loaded.output.find("  settings  " + config + " (Credentials.xml)\n"), std::string::npos)
         << loaded.output;
