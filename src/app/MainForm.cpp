@@ -110,8 +110,7 @@ QSpinBox* MakeSpinEdit(const char* name, int minimum, int maximum, int value, QW
 
 }  // namespace
 
-TForm1::TForm1(TRepository& repository, HiOperatorPrompts* prompts, QWidget* parent,
-               const std::string& logFile)
+TForm1::TForm1(TRepository& repository, HiOperatorPrompts* prompts, QWidget* parent)
     : QMainWindow(parent), repository_(repository), prompts_(prompts)
 {
   if (prompts_ == nullptr) {
@@ -122,7 +121,6 @@ TForm1::TForm1(TRepository& repository, HiOperatorPrompts* prompts, QWidget* par
   setWindowTitle(QStringLiteral("DB Record generator for Quillmoor 2.0"));
   BuildWindow();
 
-  GetLogManager().Init(logFile, true, 1048576, false, true);
   GetLogManager().AddObserver(this);
   observing_ = true;
 

@@ -36,9 +36,9 @@ class TForm1 : public QMainWindow, public IMessageSink, public KiLogObserver {
 
 public:
   // prompts answers the data-source questions; null asks through dialogs.
-  // logFile is where the log goes (a bare name lies beside the program).
-  explicit TForm1(TRepository& repository, HiOperatorPrompts* prompts = nullptr, QWidget* parent = nullptr,
-                  const std::string& logFile = "Skorval.log");
+  // The log is started before the window (TApplication::StartLog), so that
+  // the settings read before it are logged; the window shows its warnings.
+  explicit TForm1(TRepository& repository, HiOperatorPrompts* prompts = nullptr, QWidget* parent = nullptr);
   ~TForm1() override;
 
   // IMessageSink: any thread.

@@ -1,6 +1,8 @@
-// The desktop console: the data module first, then the main window, then the
-// event loop until the window closes. Takes no arguments and returns 0.
+// The desktop console: the log first, then the data module (which reads the
+// settings), then the main window, then the event loop until the window
+// closes. Takes no arguments and returns 0.
 #include "app/Application.h"
+#include "app/EarlyLogRecords.h"
 #include "app/MainForm.h"
 #include "app/Repository.h"
 #include "app/ScriptedRun.h"
@@ -21,15 +23,20 @@ int main(int argc, char** argv)
     TTerminationSignals terminationSignals;
     TApplication application(argc, argv);
     try {
+      // The log first: reading the settings may have something to tell.
+      TApplication::StartLog();
+      TEarlyLogRecords earlyRecords;
+      if (!backendsReady)
+        KC_LOG("tarvoque", KcLogLevel::Warning, FormatString("Backend set-up: %s", backendProblem.c_str()));
       std::unique_ptr<TScriptedRun> scripted = TScriptedRun::FromEnvironment();
       TRepository repository(MakeBenchmarkDatabase);
       Repository = &repository;
       {
+        earlyRecords.Stop();
         TForm1 form(repository, scripted.get());
         Form1 = &form;
-        // The window has started the log.
-        if (!backendsReady)
-          KC_LOG("tarvoque", KcLogLevel::Warning, FormatString("Backend set-up: %s", backendProblem.c_str()));
+        // The status bar shows what went wrong before the window was there.
+        earlyRecords.HandTo(form);
         terminationSignals.CloseOnSignal(&form);
         form.show();
         if (scripted)

@@ -41,7 +41,8 @@ public:
     }
     KgTypeTrait<T> trait(*value_, *this);
     if (!trait.Read(*adapter)) {
-      KC_THROW(KcException(ValueNotRead, ModelErrorType));
+      KC_THROW(KcException(ValueNotRead, ModelErrorType,
+                           "The value of '" + GetName() + "' is missing or cannot be read"));
     }
     SetState(StateRead);
   }
@@ -53,7 +54,7 @@ public:
     }
     KgTypeTrait<T> trait(*value_, *this);
     if (!trait.Write(*adapter)) {
-      KC_THROW(KcException(ValueNotWritten, ModelErrorType));
+      KC_THROW(KcException(ValueNotWritten, ModelErrorType, "The value of '" + GetName() + "' cannot be written"));
     }
     SetState(StateWritten);
   }

@@ -1,4 +1,5 @@
 #include "app/GraphSheet.h"
+#include "app/Application.h"
 #include "app/MainForm.h"
 #include "app/NativeParameters.h"
 #include "app/Repository.h"
@@ -34,8 +35,9 @@ protected:
   {
     TestApplication();
     std::filesystem::create_directory(folder_.File("Config"));
+    TApplication::StartLog(folder_.File("Skorval.log"));
     repository_ = std::make_unique<TRepository>(nullptr, folder_.File("Config"));
-    form_ = std::make_unique<TForm1>(*repository_, &prompts_, nullptr, folder_.File("Skorval.log"));
+    form_ = std::make_unique<TForm1>(*repository_, &prompts_);
   }
   ~TForm1Test() override
   {
