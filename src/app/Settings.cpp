@@ -43,7 +43,7 @@ void HcDataSourceConfiguration::ReadFromFile()
   } catch (const KcException& failure) {
     KC_LOG("CONFIG", KcLogLevel::Warning, failure.GetMessageText());
   } catch (const std::exception& failure) {
-    KC_LOG("CONFIG", KcLogLevel::Warning, "Settings file [" + FilePath() + "]: " + failure.what());
+    KC_LOG("CONFIG", KcLogLevel::Warning, "File [" + FilePath() + "]: " + failure.what());
   }
 }
 
@@ -54,7 +54,7 @@ void HcDataSourceConfiguration::WriteToFile()
   } catch (const KcException& failure) {
     KC_LOG("CONFIG", KcLogLevel::Warning, failure.GetMessageText());
   } catch (const std::exception& failure) {
-    KC_LOG("CONFIG", KcLogLevel::Warning, "Settings file [" + FilePath() + "]: " + failure.what());
+    KC_LOG("CONFIG", KcLogLevel::Warning, "File [" + FilePath() + "]: " + failure.what());
   }
 }
 
@@ -71,7 +71,7 @@ void HcNativeConfiguration::ReadFromFile()
   } catch (const KcException& failure) {
     KC_LOG("CONFIG", KcLogLevel::Warning, failure.GetMessageText());
   } catch (const std::exception& failure) {
-    KC_LOG("CONFIG", KcLogLevel::Warning, "Settings file [" + FilePath() + "]: " + failure.what());
+    KC_LOG("CONFIG", KcLogLevel::Warning, "File [" + FilePath() + "]: " + failure.what());
   }
 }
 
@@ -82,6 +82,6 @@ void HcNativeConfiguration::WriteToFile()
   } catch (const KcException& failure) {
     KC_LOG("CONFIG", KcLogLevel::Warning, failure.GetMessageText());
   } catch (const std::exception& failure) {
-    KC_LOG("CONFIG", KcLogLevel::Warning, "Settings file [" + FilePath() + "]: " + failure.what());
+    KC_LOG("CONFIG", KcLogLevel::Warning, "File [" + FilePath() + "]: " + failure.what());
   }
 }

@@ -1,7 +1,6 @@
 #include "engine/Credentials.h"
 
 #include "serializable/FileAccess.h"
-#include "serializable/SerializableErrors.h"
 #include "serializable/SettingsFile.h"
 #include "support/LogManager.h"
 #include "support/Utilities.h"
@@ -38,6 +37,10 @@ HcCredentials LoadCredentials()
 HcCredentials LoadCredentials(const std::string& path)
 {
   HcCredentials credentials;
+  // Having no file is the normal case: the defaults serve. Anything else
+  // that does not read (a symbolic-link loop, a FIFO, a damaged file) is told.
+  if (Serializable::NoFileAt(path))
+    return credentials;
   try {
     // Read into a separate object: a file that fails half way must not leave
     // a user name from the file paired with the default password.
@@ -46,21 +49,17 @@ HcCredentials LoadCredentials(const std::string& path)
     credentials.UserName = setting.UserName;
     credentials.Password = setting.Password;
   } catch (const KcException& failure) {
-    // Having no file is the normal case: the defaults serve. Anything else
-    // (a symbolic-link loop, a FIFO, a damaged file) is told.
-    if (failure.GetType() != Serializable::AdapterErrorType || failure.GetMessage() != Serializable::FileMissing)
-      KC_LOG("CONFIG", KcLogLevel::Warning, failure.GetMessageText());
+    KC_LOG("CONFIG", KcLogLevel::Warning, failure.GetMessageText());
     return credentials;
   } catch (const std::exception& failure) {
-    KC_LOG("CONFIG", KcLogLevel::Warning, "Settings file [" + path + "]: " + failure.what());
+    KC_LOG("CONFIG", KcLogLevel::Warning, "File [" + path + "]: " + failure.what());
     return credentials;
   }
   std::uint32_t permissions = 0;
   if (Serializable::FilePermissions(path, permissions) && (permissions & 077) != 0)
     KC_LOG("CONFIG", KcLogLevel::Warning,
-           FormatString("Settings file [%s] holds a password and other users may access it (mode %04o): "
-                        "chmod 600 it",
-                        path.c_str(), permissions));
+           FormatString("File [%s] holds a password and is open to other users (mode %04o)", path.c_str(),
+                        permissions));
   return credentials;
 }
 

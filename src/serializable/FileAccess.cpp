@@ -154,6 +154,12 @@ std::string ReadWholeFile(const std::string& path)
   return content;
 }
 
+bool NoFileAt(const std::string& path)
+{
+  struct stat status {};
+  return ::stat(path.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
 bool FilePermissions(const std::string& path, std::uint32_t& permissions)
 {
   struct stat status {};

@@ -24,6 +24,10 @@ inline constexpr std::size_t MaximumFileSize = 1024 * 1024;
 // missing permission, a file larger than MaximumFileSize, a read error.
 std::string ReadWholeFile(const std::string& path);
 
+// True when nothing is at `path` (links followed), the case ReadWholeFile
+// reports as FileMissing; a link loop or a forbidden folder is not nothing.
+bool NoFileAt(const std::string& path);
+
 // The permission bits (07777) of the file at `path`, links followed; nothing
 // when it cannot be examined.
 bool FilePermissions(const std::string& path, std::uint32_t& permissions);

@@ -41,8 +41,7 @@ public:
     }
     KgTypeTrait<T> trait(*value_, *this);
     if (!trait.Read(*adapter)) {
-      KC_THROW(KcException(ValueNotRead, ModelErrorType,
-                           "The value of '" + GetName() + "' is missing or cannot be read"));
+      KC_THROW(KcException(ValueNotRead, ModelErrorType, "'" + GetName() + "' has no readable value"));
     }
     SetState(StateRead);
   }
@@ -54,7 +53,7 @@ public:
     }
     KgTypeTrait<T> trait(*value_, *this);
     if (!trait.Write(*adapter)) {
-      KC_THROW(KcException(ValueNotWritten, ModelErrorType, "The value of '" + GetName() + "' cannot be written"));
+      KC_THROW(KcException(ValueNotWritten, ModelErrorType, "'" + GetName() + "' cannot be written"));
     }
     SetState(StateWritten);
   }

@@ -63,7 +63,7 @@ bool NamesTheFile(const KcException& failure)
     throw;
   }
   KC_THROW(KcException(failure.GetMessage(), failure.GetType(),
-                       "Settings file [" + path + "]: " + DescribeFailure(failure)));
+                       "File [" + path + "]: " + DescribeFailure(failure)));
 }
 
 }  // namespace

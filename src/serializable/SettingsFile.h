@@ -19,7 +19,7 @@ std::string DescribeFailure(const KcException& failure);
 // Reads `settings` from the file. Throws KcException of the adapters, the
 // stream and the model, with their own type and message number; the file
 // failures keep their texts ("File [%s] does not exist", "Can't open file
-// [%s] to read: ..."), every other one reads "Settings file [%s]: <reason>".
+// [%s] to read: ..."), every other one reads "File [%s]: <reason>".
 // The properties read before a failure keep their new values.
 void LoadSettingsFile(KcSerializable& settings, const std::string& path);
 

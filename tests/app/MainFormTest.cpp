@@ -1,5 +1,6 @@
-#include "app/GraphSheet.h"
 #include "app/Application.h"
+#include "app/EarlyLogRecords.h"
+#include "app/GraphSheet.h"
 #include "app/MainForm.h"
 #include "app/NativeParameters.h"
 #include "app/Repository.h"
@@ -125,6 +126,27 @@ TEST_F(TForm1Test, StartsAsTheConsoleDescribes)
   EXPECT_TRUE(form.RunGraphix->isChecked());
   form.RunGraphix->trigger();
   EXPECT_FALSE(form.RunGraphix->isChecked());
+}
+
+// The settings are read before the window exists; what went wrong there
+// reaches its status bar all the same, the newest last.
+TEST(TForm1Start, SettingsWarningsReachTheStatusBar)
+{
+  TempFolder folder("tarvoque-form");
+  TestApplication();
+  std::filesystem::create_directory(folder.File("Config"));
+  std::ofstream(folder.File("Config/NativeConnection.xml")) << "<settings/>";
+  TApplication::StartLog(folder.File("Skorval.log"));
+  TEarlyLogRecords earlyRecords;
+  TRepository repository(nullptr, folder.File("Config"));
+  earlyRecords.Stop();
+  TTestPrompts prompts;
+  TForm1 form(repository, &prompts);
+  earlyRecords.HandTo(form);
+  EXPECT_TRUE(WaitUntil([&] {
+    return form.StatusText().contains(
+        QStringLiteral("NativeConnection.xml]: the document element is not named 'root'"));
+  })) << form.StatusText().toStdString();
 }
 
 TEST_F(TForm1Test, TabsSelectTheAccessPathAndItsTexts)
@@ -314,11 +336,11 @@ TEST_F(TForm1Test, TheGraphButtonOpensAndClosesTheDockedSheet)
   ASSERT_NE(GraphSheet, nullptr);
   EXPECT_TRUE(form_->RunGraphix->isChecked());
   // Flush right of the window, and still there after the window moved.
-  EXPECT_TRUE(WaitUntil([&] { return GraphSheet->frameGeometry().left() == form_->frameGeometry().right() + 1; },
-                        5000));
+  EXPECT_TRUE(WaitUntil(
+      [&] { return GraphSheet->frameGeometry().left() == form_->frameGeometry().right() + 1; }, 5000));
   form_->move(140, 60);
-  EXPECT_TRUE(WaitUntil([&] { return GraphSheet->frameGeometry().left() == form_->frameGeometry().right() + 1; },
-                        5000));
+  EXPECT_TRUE(WaitUntil(
+      [&] { return GraphSheet->frameGeometry().left() == form_->frameGeometry().right() + 1; }, 5000));
   EXPECT_EQ(GraphSheet->frameGeometry().top(), form_->frameGeometry().top());
 
   form_->RunGraphix->trigger();
