@@ -1,5 +1,5 @@
-#include "serializable/FileAdapter.h"
 #include "serializable/FileAccess.h"
+#include "serializable/FileAdapter.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +146,8 @@ TEST(KgFileAdapter, AFailedRewriteKeepsTheOldFile)
     ADD_FAILURE() << "the write past the limit succeeded";
   } catch (const KcException& e) {
     EXPECT_EQ(e.GetMessage(), FileNotOpened);
-    EXPECT_EQ(e.GetMessageText().rfind("Can't open file [" + path + "] to write: ", 0), 0u) << e.GetMessageText();
+    EXPECT_EQ(e.GetMessageText().rfind("Can't open file [" + path + "] to write: ", 0), 0u)
+        << e.GetMessageText();
   }
   ::setrlimit(RLIMIT_FSIZE, &previous);
   std::signal(SIGXFSZ, previousHandler);
@@ -204,7 +205,8 @@ TEST(KgFileAdapter, FileFailuresNameThePathAndTheReason)
 
   const std::string write = "] to write: ";
   const Case saves[] = {
-      {inMissingFolder, FileNotOpened, "Can't open file [" + inMissingFolder + write + "No such file or directory"},
+      {inMissingFolder, FileNotOpened,
+       "Can't open file [" + inMissingFolder + write + "No such file or directory"},
       {folderPath, FileNotOpened, "Can't open file [" + folderPath + write + "a folder, not a regular file"},
       {fifo, FileNotOpened, "Can't open file [" + fifo + write + "a FIFO, not a regular file"},
       {loop, FileNotOpened, "Can't open file [" + loop + write + "Too many levels of symbolic links"},
