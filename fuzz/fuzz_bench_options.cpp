@@ -26,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   const HcBenchOptions& options = parse.options;
   FUZZ_CHECK(!options.paths.empty());
-  for (std::int32_t path : options.paths)
-    FUZZ_CHECK(path >= 0 && path <= 2 && IsPathAvailable(path));
+  for (std::int32_t path : options.paths) FUZZ_CHECK(path >= 0 && path <= 2 && IsPathAvailable(path));
   FUZZ_CHECK(!options.database.empty());
   FUZZ_CHECK(options.devices >= 1 && options.devices <= 100000);
   FUZZ_CHECK(options.records >= 1 && options.records <= 2100000000);

@@ -59,7 +59,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
   // In memory where there is such a folder: every write is flushed to disk.
   const bool shm = std::filesystem::is_directory("/dev/shm");
-  std::string pattern = ((shm ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path()) / "tarvoque-fuzz-XXXXXX").string();
+  std::string pattern = ((shm ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path()) /
+                         "tarvoque-fuzz-XXXXXX")
+                            .string();
   FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
   folder = pattern;
   std::atexit(Cleanup);
