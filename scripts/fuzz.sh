@@ -42,6 +42,14 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/cmake/lsan.supp"
 
+# Real inputs that live elsewhere in the tree, read as seeds beside the corpus.
+seeds_for() {
+  case "$1" in
+    fuzz_named_parameters) echo "src/engine/sql" ;;
+    *) echo "" ;;
+  esac
+}
+
 run_target() {
   local target="$1" status=0
   # New inputs go to a scratch corpus in the build folder; the seeds in the
@@ -50,7 +58,7 @@ run_target() {
   # shellcheck disable=SC2046
   "$out/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$out/findings/$target-" $(options_for "$target") \
-    "$out/corpus/$target" "fuzz/corpus/$target" > "$out/logs/$target.log" 2>&1 || status=$?
+    "$out/corpus/$target" "fuzz/corpus/$target" $(seeds_for "$target") > "$out/logs/$target.log" 2>&1 || status=$?
   echo "$status" > "$out/logs/$target.status"
 }
 
