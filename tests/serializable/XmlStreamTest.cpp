@@ -108,7 +108,7 @@ TEST(KcXmlStream, ValuesRoundTrip)
       "", " ", "  two blanks around  ", "\n", "a&b<c>d]]>e", "quotes \" and '", "line\nbreak\tand tab",
       "Provider=LCPI.IBProvider;Password=p;", "\xc3\xa4 and \xf0\x9f\x96\xa8 in UTF-8",
       // Neither can XML carry as text.
-      "carriage\rreturn", "CR LF\r\n", "\r", std::string("nul\0inside and at the end\0", 28),
+      "carriage\rreturn", "CR LF\r\n", "\r", std::string("nul\0inside and at the end\0", 26),
       "control \x01 \x1f \x7f", "\xc3\xa4 and raw \xe4 bytes", "/Daten/M\xfcller.fdb",
       "surrogate \xed\xa0\x80, U+FFFE \xef\xbf\xbe, overlong \xc0\xaf", "cut \xe2\x82"};
   for (const std::string& text : texts) {
