@@ -25,22 +25,12 @@
 
 namespace {
 
-// A ";" would end the item and start another one, so it cannot be carried;
-// it is left out rather than let a field inject items. The parsing rule
-// drops "=" inside a value by itself.
+// Quoting carries every character but NUL, which would end the string for
+// every reader of it; it is left out.
 std::string Carried(const QString& value)
 {
   std::string text = value.toStdString();
-  text.erase(std::remove(text.begin(), text.end(), ';'), text.end());
-  return text;
-}
-
-std::string WithoutPassword(std::string text, const std::string& password)
-{
-  if (password.empty())
-    return text;
-  for (std::size_t at = text.find(password); at != std::string::npos; at = text.find(password, at + 3))
-    text.replace(at, password.size(), "***");
+  text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
   return text;
 }
 
@@ -123,8 +113,7 @@ void TDataLinkDialog::BuildWindow()
   layout->addWidget(new QLabel(QStringLiteral("Initialization string:"), this));
   InitializationEdit = new QLineEdit(this);
   layout->addWidget(InitializationEdit);
-  ValueNote =
-      new QLabel(QStringLiteral("\";\" and \"=\" cannot be part of a value; they are left out."), this);
+  ValueNote = new QLabel(QStringLiteral("A NUL character cannot be part of a value; it is left out."), this);
   layout->addWidget(ValueNote);
 
   Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -226,7 +215,7 @@ void TDataLinkDialog::ShowValueNote()
 {
   bool dropped = false;
   for (const QLineEdit* field : {DataSourceEdit, UserNameEdit, PasswordEdit})
-    dropped = dropped || field->text().contains(u';') || field->text().contains(u'=');
+    dropped = dropped || field->text().contains(QChar(u'\0'));
   ValueNote->setVisible(dropped);
 }
 
@@ -287,7 +276,7 @@ bool TDataLinkDialog::TryConnection(const std::string& initializationString, std
   KcAdoDataSource dataSource;
   std::string reason;
   if (!KcAdoDataSource::Parse(initializationString, dataSource, reason)) {
-    outcome = "Test connection failed: " + WithoutPassword(reason, dataSource.Password);
+    outcome = "Test connection failed: " + reason;
     return false;
   }
   const std::string password = dataSource.Password;
@@ -311,10 +300,10 @@ bool TDataLinkDialog::TryConnection(const std::string& initializationString, std
     return true;
   } catch (const KcException& failure) {
     const std::string text = failure.GetMessageText();
-    outcome = "Test connection failed: " +
-              WithoutPassword(text.empty() ? "the database could not be opened." : text, password);
+    outcome =
+        "Test connection failed: " + (text.empty() ? std::string("the database could not be opened.") : text);
   } catch (const std::exception& failure) {
-    outcome = "Test connection failed: " + WithoutPassword(failure.what(), password);
+    outcome = "Test connection failed: " + std::string(failure.what());
   } catch (...) {
     outcome = "Test connection failed: an unexpected error occurred.";
   }

@@ -6,6 +6,7 @@
 #include "engine/Credentials.h"
 #include "engine/GenericDatabase.h"
 #include "platform/ThreadIds.h"
+#include "platform/com/Bstr.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,10 +23,38 @@ std::string NativeConnectionString(const std::string& database, const HcCredenti
 // The program id of this program's Firebird OLE DB provider.
 const char* const ProviderName = "Tarvoque.Firebird";
 
+// Firebird drops spaces at the end of a database name, so such a name would
+// open another file; no quoting can carry them.
+bool CheckDatabaseName(const std::string& database, std::string& error)
+{
+  if (!database.empty() && database.back() == ' ') {
+    error = "the database name \"" + database +
+            "\" ends with a space, which Firebird drops; it would open another file";
+    return false;
+  }
+  return true;
+}
+
+// The ADO and OLE DB paths carry names as Unicode text, where bytes that are
+// not UTF-8 would turn into others and name another file. The native path
+// fails on them too: the client converts names from the program's UTF-8
+// locale, and says only that it cannot transliterate them.
+bool CheckUnicodeName(const std::string& database, std::string& error)
+{
+  if (platform::com::Utf16ToUtf8(platform::com::Utf8ToUtf16(database)) != database) {
+    error =
+        "the database name \"" + database + "\" is not UTF-8 text; Firebird cannot open a file by that name";
+    return false;
+  }
+  return true;
+}
+
 // A bare path is made absolute, created as a benchmark database when missing,
 // and given the DATETIME domain; a server name is only given the domain.
 bool PrepareDatabase(std::string& database, const HcCredentials& credentials, std::string& error)
 {
+  if (!CheckDatabaseName(database, error) || !CheckUnicodeName(database, error))
+    return false;
   if (!KcInterbaseDatabase::NamesServer(database)) {
     std::error_code failure;
     const std::filesystem::path path = std::filesystem::absolute(database, failure);
@@ -34,6 +63,12 @@ bool PrepareDatabase(std::string& database, const HcCredentials& credentials, st
       return false;
     }
     database = path.string();
+    // The client takes the part before a ":" for a server's name, whatever
+    // comes before it.
+    if (database.find(':') != std::string::npos) {
+      error = "the database path " + database + " holds a \":\", which Firebird reads as a server name";
+      return false;
+    }
     if (!std::filesystem::exists(path, failure)) {
       const std::filesystem::path folder = path.parent_path();
       if (!std::filesystem::is_directory(folder, failure)) {
@@ -72,8 +107,11 @@ bool PrepareTargets(const HcBenchOptions& options, std::vector<HcBenchTarget>& t
 
   std::string database = options.database;
   bool needsNative = false;
-  for (std::int32_t path : options.paths)
+  bool needsDataSource = false;
+  for (std::int32_t path : options.paths) {
     needsNative = needsNative || path == 0 || options.dataSource.empty();
+    needsDataSource = needsDataSource || path != 0;
+  }
   if (needsNative && !PrepareDatabase(database, credentials, error))
     return false;
 
@@ -100,6 +138,11 @@ bool PrepareTargets(const HcBenchOptions& options, std::vector<HcBenchTarget>& t
   }
   const std::string dataSourceName = dataSource.Value("Data Source");
   dataSource.Set("Password", credentials.Password);
+  if (const std::string reason = dataSource.Unexpressible(); needsDataSource && !reason.empty()) {
+    // The reason names items, never their values: one of them is the password.
+    error = "the initialization string cannot be written: " + reason;
+    return false;
+  }
 
   for (std::int32_t path : options.paths) {
     HcBenchTarget target;

@@ -94,10 +94,13 @@ TEST_F(TDataLinkDialogTest, FieldsShowTheStartingStringWhateverTheCaseOfItsNames
            ";Mode=Read",
        0, "/data/my bench.fdb", "bob", Password,
        "provider=tarvoque.firebird;data source=/data/my bench.fdb;USER ID=bob;password=********;Mode=Read"},
-      // A foreign provider is kept; an "=" inside a value is dropped; an
-      // empty password is shown as empty, not masked.
-      {"Provider=Other.Provider;Data Source=srv/3051:/d=x.fdb;Password=", 1, "srv/3051:/dx.fdb", "", "",
-       "Provider=Other.Provider;Data Source=srv/3051:/dx.fdb;Password="},
+      // A foreign provider is kept; "=" and quoted ";" are part of a value;
+      // an empty password is shown as empty, not masked.
+      {"Provider=Other.Provider;Data Source=srv/3051:/d=x.fdb;Password=", 1, "srv/3051:/d=x.fdb", "", "",
+       "Provider=Other.Provider;Data Source=srv/3051:/d=x.fdb;Password="},
+      {"Provider=Tarvoque.Firebird;Data Source=\"/data/a;b 'c'.fdb\";Password='p;\"w'", 0,
+       "/data/a;b 'c'.fdb", "", "p;\"w",
+       "Provider=Tarvoque.Firebird;Data Source=\"/data/a;b 'c'.fdb\";Password=********"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);
@@ -119,20 +122,21 @@ TEST_F(TDataLinkDialogTest, EditingAFieldRewritesItsItemByTheParsingRule)
   TDataLinkDialog dialog("provider=Other.Provider;data source=/old.fdb;Mode=Read");
   QTest::keyClick(dialog.ProviderList, Qt::Key_Home);
   EXPECT_EQ(dialog.ProviderList->currentIndex(), 0);
-  Type(dialog.DataSourceEdit, "  /data/a=b.fdb ");
-  Type(dialog.UserNameEdit, "al;ice");
-  EXPECT_TRUE(dialog.ValueNote->isVisibleTo(&dialog));
+  Type(dialog.DataSourceEdit, "/data/a=b;c.fdb");
+  Type(dialog.UserNameEdit, " al'ice");
+  EXPECT_FALSE(dialog.ValueNote->isVisibleTo(&dialog));
   Type(dialog.PasswordEdit, QString::fromStdString(Password));
 
-  // Names keep their spelling, new items are appended, the "=" is dropped,
-  // blanks at the ends go and a ";" cannot split the item.
+  // Names keep their spelling, new items are appended, and values are quoted
+  // where they must be, so that each reads back exactly as typed.
   EXPECT_EQ(dialog.InitializationString(),
-            "provider=Tarvoque.Firebird;data source=/data/ab.fdb;Mode=Read;User ID=alice;"
+            "provider=Tarvoque.Firebird;data source=\"/data/a=b;c.fdb\";Mode=Read;User ID=\" al'ice\";"
             "Password=" +
                 Password);
   EXPECT_EQ(Shown(dialog),
-            "provider=Tarvoque.Firebird;data source=/data/ab.fdb;Mode=Read;User ID=alice;"
+            "provider=Tarvoque.Firebird;data source=\"/data/a=b;c.fdb\";Mode=Read;User ID=\" al'ice\";"
             "Password=********");
+  EXPECT_EQ(KcConnectionText::Parse(dialog.InitializationString()).Value("User ID"), " al'ice");
   // The foreign provider is no longer offered once nothing names it.
   Type(dialog.InitializationEdit, QString::fromStdString(Shown(dialog)));
   EXPECT_EQ(dialog.ProviderList->count(), 1);

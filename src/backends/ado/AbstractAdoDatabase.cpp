@@ -1,6 +1,7 @@
 #include "backends/ado/AbstractAdoDatabase.h"
 
 #include "backends/ado/FirebirdClientConfig.h"
+#include "backends/ado/ReadCommittedTransactions.h"
 #include "engine/DatabaseErrors.h"
 #include "support/LogManager.h"
 
@@ -10,6 +11,7 @@
 #include <QSqlQuery>
 #include <QTime>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 
@@ -81,6 +83,9 @@ KcAbstractAdoDatabase::KcAbstractAdoDatabase(std::uint32_t ownerThreadId, const 
   connection_.setPort(dataSource_.Port);
   connection_.setUserName(QString::fromStdString(dataSource_.UserName));
   connection_.setPassword(QString::fromStdString(dataSource_.Password));
+  // The connection keeps it; no text of this object holds it from here on.
+  std::fill(dataSource_.Password.begin(), dataSource_.Password.end(), '\0');
+  dataSource_.Password.clear();
 
   query_ = KcAdoQuery::Instance();
   query_->Attach(connection_, this);
@@ -96,20 +101,10 @@ KcAbstractAdoDatabase::~KcAbstractAdoDatabase()
   }
   if (query_ != nullptr)
     query_->Release(this);
+  ado_isolation::Unregister(connection_);
   connection_.close();
   connection_ = QSqlDatabase();
   QSqlDatabase::removeDatabase(connectionName_);
-}
-
-std::string KcAbstractAdoDatabase::Scrubbed(const std::string& text) const
-{
-  const std::string& password = dataSource_.Password;
-  if (password.empty())
-    return text;
-  std::string result = text;
-  for (std::size_t at = result.find(password); at != std::string::npos; at = result.find(password, at + 3))
-    result.replace(at, password.size(), "***");
-  return result;
 }
 
 void KcAbstractAdoDatabase::RequireConnection()
@@ -178,6 +173,12 @@ void KcAbstractAdoDatabase::Connect()
   if (!connection_.open())
     ProcessError(KcAdoError{ErrorText(connection_.lastError(), "The connection could not be opened.")});
   inTransaction_ = false;
+  // Every transaction of the connection, the driver's implicit ones too.
+  if (!ado_isolation::Register(connection_)) {
+    connection_.close();
+    ProcessError(KcAdoError{
+        "The Qt SQL driver gave no attachment handle; read committed transactions cannot be set."});
+  }
   if (dataSource_.IsEmbedded())
     VerifyEmbedded();
   // The shared query's result object was made while the connection was closed.
@@ -203,6 +204,7 @@ void KcAbstractAdoDatabase::VerifyEmbedded()
   }
   if (failure.empty())
     return;
+  ado_isolation::Unregister(connection_);
   connection_.close();
   ProcessError(KcAdoError{failure});
 }
@@ -212,6 +214,7 @@ void KcAbstractAdoDatabase::Disconnect()
   if (InTransaction())
     Commit();
   Query().Detach(this);
+  ado_isolation::Unregister(connection_);
   connection_.close();
   inTransaction_ = false;
 }

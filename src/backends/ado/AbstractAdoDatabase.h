@@ -86,11 +86,10 @@ public:
 protected:
   // The translation every Qt SQL failure goes through: one DEBUG record
   // "UNCOUGHT: <text>" in category "GENERIC ADO", then
-  // KcDatabaseException(0, text). The password is cut out of the text first.
+  // KcDatabaseException(0, text), the text as the layer gave it: the
+  // password goes only to the driver, and no message is built from it.
   // Usable while the object is being constructed.
   [[noreturn]] void TranslateFailure(const KcAdoError& error) const;
-  // The text without the password of the connection string.
-  std::string Scrubbed(const std::string& text) const;
 
   const std::int32_t ConnectionTimeout;
 

@@ -84,6 +84,11 @@ bool KcAdoDataSource::Parse(std::string_view connectionString, KcAdoDataSource& 
     reason = "The connection string names no data source.";
     return false;
   }
+  // The driver hands the name on as a C string, which would end at the NUL.
+  if (source.find('\0') != std::string::npos) {
+    reason = "The data source holds a NUL character, which no database name can.";
+    return false;
+  }
   if (!SplitDataSource(source, dataSource, reason))
     return false;
   dataSource.UserName = text.Value("User ID");

@@ -5,7 +5,7 @@
 
 void KcAbstractAdoDatabase::TranslateFailure(const KcAdoError& error) const
 {
-  const std::string text = Scrubbed(error.text);
+  const std::string& text = error.text;
   GetLogManager().Log("GENERIC ADO", KcLogLevel::Debug, FormatString("UNCOUGHT: %s", text.c_str()), __FILE__,
                       "KcGenericAdoDatabase::ProcessError", __LINE__);
   KC_THROW(KcDatabaseException(DatabaseError::Unclassified, text));

@@ -205,6 +205,22 @@ void KcAbstractOleDbDatabase::First()
   endOfData_ = true;
 }
 
+bool KcAbstractOleDbDatabase::RecordExists(const std::string& table, const std::string& column,
+                                           const std::string& value)
+{
+  OpenSql(RecordExistsQuery(table, column, value));
+  First();
+  return !IsEof();
+}
+
+bool KcAbstractOleDbDatabase::RecordExists(const std::string& table, const std::string& column,
+                                           std::int32_t value)
+{
+  OpenSql(RecordExistsQuery(table, column, value));
+  First();
+  return !IsEof();
+}
+
 void KcAbstractOleDbDatabase::Next()
 {
   const HRESULT status = command_.Fetch(result_);

@@ -53,6 +53,11 @@ public:
   void OpenSql(const std::string& text) override;
   bool IsConnected() override;
 
+  // Open delivers no row here, so these fetch the first one before they
+  // answer; otherwise as the interface's.
+  bool RecordExists(const std::string& table, const std::string& column, const std::string& value) override;
+  bool RecordExists(const std::string& table, const std::string& column, std::int32_t value) override;
+
   // Getters: KcDatabaseException(38) without row data, (16) for a position
   // outside the row or an unknown name, (42) for a value that does not
   // convert to the wanted type (wrong type or out of range). NULL reads as 0,

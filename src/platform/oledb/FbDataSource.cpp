@@ -127,6 +127,11 @@ HRESULT DataSource::Initialize()
 
   std::string name = platform::com::Utf16ToUtf8(dataSource_.value_or(u""));
   std::string location = platform::com::Utf16ToUtf8(location_.value_or(u""));
+  // The client takes the name as a C string: it would open the file named by
+  // the part before the NUL.
+  if (name.find('\0') != std::string::npos || location.find('\0') != std::string::npos)
+    return Fail(E_INVALIDARG, IID_IDBInitialize,
+                "The data source holds a NUL character, which no database name can");
   // "host:port" is how locations are usually written; the client wants "host/port".
   const std::size_t colon = location.find(':');
   if (colon != std::string::npos && location.find(':', colon + 1) == std::string::npos &&

@@ -254,11 +254,13 @@ TEST_F(AdoDatabaseTest, ConnectionsThePathCannotServeFailClearly)
     std::string initString;
     const char* mentions;
   } cases[] = {
-      {"Provider=SQLOLEDB;Data Source=" + DatabaseFile() + ";User ID=SYSDBA;Password=" + Password, "SQLOLEDB"},
+      {"Provider=SQLOLEDB;Data Source=" + DatabaseFile() + ";User ID=SYSDBA;Password=" + Password,
+       "SQLOLEDB"},
       {"Data Source=" + DatabaseFile() + ";Password=" + Password, "names no provider"},
       {"Provider=Tarvoque.Firebird;User ID=SYSDBA;Password=" + Password, "no data source"},
       {InitString("localhost/notaport:" + DatabaseFile()), "port"},
       {InitString(folder.File("missing.fdb")), "missing.fdb"},
+      {InitString("\"" + DatabaseFile() + std::string("\0x", 2) + "\""), "NUL character"},
   };
   std::size_t expectedRecords = 0;
   for (const auto& c : cases) {
@@ -272,6 +274,29 @@ TEST_F(AdoDatabaseTest, ConnectionsThePathCannotServeFailClearly)
   }
   // Whatever failed, the password is nowhere in the log.
   EXPECT_EQ(LogText().find(Password), std::string::npos);
+}
+
+// The password never enters a message, so nothing is cut out of one: a
+// password that is a common letter, or part of the file's name, leaves the
+// provider's texts as they were. (The embedded engine takes any password.)
+TEST_F(AdoDatabaseTest, MessagesAreNotRewrittenAroundThePassword)
+{
+  KcGenericAdoDatabase ado(0, InitString(DatabaseFile(), "e"));
+  ado.Connect();
+  ado.ExecuteSql("CREATE TABLE TWICE (A INTEGER)");
+  std::string text;
+  EXPECT_EQ(DatabaseErrorOf([&] { ado.ExecuteSql("CREATE TABLE TWICE (A INTEGER)"); }, &text), 0);
+  for (const std::string& said : {std::string("unsuccessful metadata update"), std::string("TWICE"), text}) {
+    EXPECT_NE(text.find(said), std::string::npos) << text;
+    EXPECT_EQ(LogLines({"UNCOUGHT: ", said}).size(), 1u) << LogText();
+  }
+  EXPECT_EQ(text.find("***"), std::string::npos) << text;
+
+  const std::string missing = folder.File("secret-name.fdb");
+  KcGenericAdoDatabase named(0, InitString(missing, "secret"));
+  EXPECT_EQ(DatabaseErrorOf([&] { named.Connect(); }, &text), 0);
+  EXPECT_NE(text.find(missing), std::string::npos) << text;
+  EXPECT_EQ(LogText().find("***"), std::string::npos) << LogText();
 }
 
 TEST_F(AdoDatabaseTest, ABarePathStaysEmbeddedAndSaysSo)

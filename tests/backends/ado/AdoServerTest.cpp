@@ -67,4 +67,54 @@ TEST_F(AdoServerTest, ABarePathNeverFallsBackToTheServer)
   EXPECT_EQ(LogText().find(ServerPassword()), std::string::npos);
 }
 
+// The connection's transactions, explicit and implicit, run at read
+// committed (MON$ISOLATION_MODE 2, record version), as seen by the server.
+TEST_F(AdoServerTest, TransactionsRunAtReadCommitted)
+{
+  const std::string served = "localhost:" + DatabaseFile();
+  KcGenericAdoDatabase ado(0, InitString(served, ServerPassword()));
+  ado.Connect();
+  const char* const ownMode =
+      "SELECT MON$ISOLATION_MODE FROM MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION";
+  std::int32_t mode = -1;
+  ado.OpenSql(ownMode);
+  ASSERT_FALSE(ado.IsEof());
+  ado.GetLong(mode, 0);
+  EXPECT_EQ(mode, 2) << "a statement outside an explicit transaction";
+
+  ado.BeginTransaction();
+  std::int32_t attachment = -1;
+  ado.OpenSql("SELECT CURRENT_CONNECTION FROM RDB$DATABASE");
+  ado.GetLong(attachment, 0);
+
+  // Another attachment watches the running transaction.
+  KcInterbaseDatabase observer(0, NativeString(served, ServerPassword()));
+  observer.Connect();
+  observer.BeginTransaction();
+  observer.OpenSql(
+      "SELECT MIN(MON$ISOLATION_MODE), MAX(MON$ISOLATION_MODE), COUNT(*) FROM MON$TRANSACTIONS "
+      "WHERE MON$ATTACHMENT_ID = " +
+      std::to_string(attachment));
+  std::int32_t lowest = -1, highest = -1, count = 0;
+  observer.GetLong(lowest, 0);
+  observer.GetLong(highest, 1);
+  observer.GetLong(count, 2);
+  observer.Commit();
+  EXPECT_GE(count, 1);
+  EXPECT_EQ(lowest, 2);
+  EXPECT_EQ(highest, 2);
+  ado.Commit();
+  ado.Disconnect();
+
+  // Another connection of the driver after this one is closed: still read
+  // committed, whatever attachment handle the client hands out again.
+  KcGenericAdoDatabase again(0, InitString(served, ServerPassword()));
+  again.Connect();
+  again.BeginTransaction();
+  again.OpenSql(ownMode);
+  again.GetLong(mode, 0);
+  EXPECT_EQ(mode, 2);
+  again.Commit();
+}
+
 }  // namespace

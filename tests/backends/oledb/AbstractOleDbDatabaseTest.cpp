@@ -311,6 +311,10 @@ TEST_F(OleDbDatabaseTest, ConstructionFailuresReachTheCreatorWithoutThePassword)
       {"Provider=No.Such.Provider;Data Source=x;Password=" + Password,
        "Definition of a provider class \"provider: No.Such.Provider\"", "\nResult code=0x800401F3"},
       {"Data Source=x;Password=" + Password, "OLEDB Provider is not created", "Result code=E_INVALIDARG"},
+      // A quoted NUL would otherwise open the file named before it.
+      {"Provider=Tarvoque.Firebird;Data Source=\"" + database.Path() + std::string("\0x", 2) +
+           "\";Password=" + Password,
+       "Data Source initialization\nThe data source holds a NUL character", "Result code=E_INVALIDARG"},
   };
   for (const Case& c : cases) {
     std::string text;
