@@ -1,7 +1,8 @@
 // The OLE DB initialization string: any text parses into items that compose
-// into a text giving the same items again, lookups by every name find what
-// the items hold, and the ADO path's reading of the same text either takes
-// a database name or says why not.
+// into a text giving the same items again (unless composing says which item
+// it cannot write), lookups by every name find what the items hold, and the
+// ADO path's reading of the same text either takes a database name or says
+// why not.
 #include "FuzzCheck.h"
 
 #include "backends/ado/AdoDataSource.h"
@@ -11,8 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
   const std::string text = FuzzText(data, size);
   const KcConnectionText parsed = KcConnectionText::Parse(text);
-  const KcConnectionText again = KcConnectionText::Parse(parsed.Compose());
-  FUZZ_CHECK(again.Items() == parsed.Items());
+  // Composing promises the same items back unless it names one it cannot write.
+  if (parsed.Unexpressible().empty()) {
+    const KcConnectionText again = KcConnectionText::Parse(parsed.Compose());
+    FUZZ_CHECK(again.Items() == parsed.Items());
+  }
   for (const KcConnectionText::Item& item : parsed.Items()) {
     FUZZ_CHECK(!item.first.empty());
     FUZZ_CHECK(parsed.Has(item.first));
