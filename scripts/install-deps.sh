@@ -16,6 +16,8 @@ packages=(
   qt6-base-dev libqt6sql6-ibase qt6-svg-dev fonts-dejavu-core
   # display-less screenshots, PDF checks, process tools used by the scripts
   xvfb xauth poppler-utils procps
+  # the Debian package: its dependencies, its checks
+  dpkg-dev file lintian desktop-file-utils appstream
   # the settings files' check against another XML reader; the fuzz targets
   libxml2-utils clang libclang-rt-14-dev
 )

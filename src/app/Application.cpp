@@ -3,7 +3,21 @@
 #include "support/Exception.h"
 #include "support/LogManager.h"
 
+#include <QIcon>
 #include <QMessageBox>
+
+namespace {
+
+// The name of the desktop entry and of the icon an installation lays out.
+const char* const ApplicationId = "org.tarvoque.Tarvoque";
+
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+  setDesktopFileName(QString::fromLatin1(ApplicationId));
+  setWindowIcon(QIcon::fromTheme(QString::fromLatin1(ApplicationId)));
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {

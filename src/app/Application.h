@@ -10,7 +10,9 @@
 
 class TApplication : public QApplication {
 public:
-  TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+  // Names the desktop entry and takes the installed icon from the icon theme
+  // (none outside an installation).
+  TApplication(int& argc, char** argv);
 
   bool notify(QObject* receiver, QEvent* event) override;
 

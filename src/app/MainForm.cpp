@@ -336,8 +336,15 @@ void TForm1::BuildWindow()
 
   StatusPanel = new QLabel(QString::fromLatin1(IdleStatusText), this);
   StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
-  StatusPanel->setFont(ConsoleFont(false));
+  // A failure of the client is long, and what to do about it stands at its
+  // end: the panel holds three lines of a smaller face and wraps.
+  QFont statusFont = ConsoleFont(false);
+  statusFont.setPixelSize(12);
+  StatusPanel->setFont(statusFont);
   StatusPanel->setMinimumWidth(1);
+  StatusPanel->setWordWrap(true);
+  StatusPanel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  StatusPanel->setFixedHeight(QFontMetrics(statusFont).lineSpacing() * 3 + 4);
   statusBar()->addWidget(StatusPanel, 1);
   statusBar()->setSizeGripEnabled(false);
 
@@ -370,13 +377,15 @@ bool TForm1::PostMessage(std::uint32_t message, WPARAM wParam, LPARAM lParam)
   return true;
 }
 
-void TForm1::OnRecord(const std::string& timeStamp, const std::string& /*category*/, int level,
-                      const std::string& message)
+void TForm1::OnMessage(const std::string& timeStamp, const std::string& /*category*/, int level,
+                       const std::string& message)
 {
   if (level < KcLogLevel::Warning)
     return;
-  const QString text = QString::fromStdString(timeStamp).trimmed() + QStringLiteral("  ") +
-                       QString::fromStdString(message).trimmed();
+  // The whole message on one line: a client failure comes in several lines,
+  // and what to do about it stands on the last.
+  const QString oneLine = QString::fromStdString(message).simplified();
+  const QString text = QString::fromStdString(timeStamp).trimmed() + QStringLiteral("  ") + oneLine;
   QCoreApplication::postEvent(this, new TLogEvent(text));
 }
 
@@ -434,6 +443,7 @@ QString TForm1::StatusText() const
 void TForm1::SetStatus(const QString& text)
 {
   StatusPanel->setText(text);
+  StatusPanel->setToolTip(text);
 }
 
 void TForm1::TabControl1Change()

@@ -44,8 +44,8 @@ public:
   // IMessageSink: any thread.
   bool PostMessage(std::uint32_t message, WPARAM wParam, LPARAM lParam) override;
   // KiLogObserver: any thread.
-  void OnRecord(const std::string& timeStamp, const std::string& category, int level,
-                const std::string& message) override;
+  void OnMessage(const std::string& timeStamp, const std::string& category, int level,
+                 const std::string& message) override;
 
   // How long a handler waits for the worker's answer before it gives up.
   void SetAnswerTimeLimit(std::uint32_t milliseconds) { answerTimeLimit_ = milliseconds; }

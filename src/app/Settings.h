@@ -1,10 +1,12 @@
 // The two connection settings of the console, each one string kept in an XML
-// file beside the program (../Config/). Read once when the data module is
-// created and written once when it is destroyed; neither operation lets an
-// exception out: a failure is one WARNING record of category "CONFIG" that
-// names the file and the reason, and the object keeps its value. A write
-// replaces the file whole and leaves it readable by its owner only (0600),
-// because the strings carry passwords. Owned by TRepository; UI thread only.
+// file of the program's settings folder (../Config/ beside the program, or
+// the user's configuration folder when installed: KcProgramFiles). Read once
+// when the data module is created and written once when it is destroyed;
+// neither operation lets an exception out: a failure is one WARNING record of
+// category "CONFIG" that names the file and the reason, and the object keeps
+// its value. A write replaces the file whole and leaves it readable by its
+// owner only (0600), because the strings carry passwords. Owned by
+// TRepository; UI thread only.
 #pragma once
 
 #include "serializable/Serializable.h"

@@ -11,6 +11,7 @@ const char* const BenchUsage =
     "                      [--user NAME] [--devices N] [--records N] [--commit N]\n"
     "                      [--no-read] [--keep-tables] [--progress SECONDS]\n"
     "                      [--csv FILE] [--json FILE] [--graph FILE]\n"
+    "       tarvoque-bench --help | --version\n"
     "\n"
     "  --path         access paths to measure, one after the other (default native)\n"
     "  --database     database file (embedded engine) or host:/path (server);\n"
@@ -25,7 +26,9 @@ const char* const BenchUsage =
     "  --keep-tables  keep the existing tables and their rows\n"
     "  --progress     seconds between progress lines when not on a terminal (default 5)\n"
     "  --csv, --json  write the summary and the half-second samples of every run\n"
-    "  --graph        write the performance graph (SVG or PNG by extension)\n";
+    "  --graph        write the performance graph (SVG or PNG by extension)\n"
+    "  --help         show this text and where the program keeps its files\n"
+    "  --version      show the versions of the program and of the Firebird client library\n";
 
 namespace {
 
@@ -106,6 +109,8 @@ HcBenchParse ParseBenchOptions(const std::vector<std::string>& arguments)
     std::int64_t n = 0;
     if (argument == "--help" || argument == "-h") {
       options.help = true;
+    } else if (argument == "--version") {
+      options.version = true;
     } else if (argument == "--path") {
       if (!value(text) || !ParsePaths(text, options.paths, result.error))
         return result;

@@ -23,6 +23,7 @@ struct HcBenchOptions {
   std::string jsonFile;
   std::string graphFile;
   bool help = false;
+  bool version = false;
 };
 
 struct HcBenchParse {

@@ -5,6 +5,7 @@
 #include "cli/BenchResults.h"
 #include "cli/BenchRunner.h"
 #include "backends/BenchmarkBackends.h"
+#include "backends/ProgramAbout.h"
 #include "cli/BenchSetup.h"
 #include "cli/GraphOutput.h"
 #include "support/LogManager.h"
@@ -68,21 +69,36 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "tarvoque-bench: %s\n\n%s", parse.error.c_str(), BenchUsage);
     return 2;
   }
+  const char* const logName = "tarvoque-bench.log";
+  const KcProgramFiles files = GetProgramFiles();
   if (parse.options.help) {
     std::fputs(BenchUsage, stdout);
+    std::fputs(("\n" + ProgramFilesText(files, {"Credentials.xml"}, logName)).c_str(), stdout);
+    return 0;
+  }
+  if (parse.options.version) {
+    std::fputs(ProgramVersionText("tarvoque-bench").c_str(), stdout);
     return 0;
   }
   const HcBenchOptions& options = parse.options;
 
-  GetLogManager().Init("tarvoque-bench.log", true, 1048576, false, true);
+  // Without its folder the log is lost; the run goes on and says so.
+  std::string filesProblem;
+  if (!files.Prepare(filesProblem))
+    std::fprintf(stderr, "tarvoque-bench: %s\n", filesProblem.c_str());
+  GetLogManager().SetHeaderNotes(ProgramFilesNotes(files, logName));
+  GetLogManager().Init(files.LogFile(logName), true, 1048576, false, true);
   const std::string logPath = GetLogManager().GetFilePath();
+  // Where the failure lines send the reader: the log, if it could be written.
+  const std::string details = ::access(logPath.c_str(), W_OK) == 0 ? "details in " + logPath
+                                                                   : "no log could be written to " + logPath;
   if (!backendsReady)
     KC_LOG("tarvoque-bench", KcLogLevel::Warning, FormatString("Backend set-up: %s", backendProblem.c_str()));
 
   std::string error;
   std::vector<HcBenchTarget> targets;
   if (!PrepareTargets(options, targets, error)) {
-    std::fprintf(stderr, "tarvoque-bench: %s (details in %s)\n", OneLine(error).c_str(), logPath.c_str());
+    std::fprintf(stderr, "tarvoque-bench: %s (%s)\n", OneLine(error).c_str(), details.c_str());
     return 1;
   }
 
@@ -98,8 +114,7 @@ int main(int argc, char** argv)
     if (runner.Stopped())
       break;
     if (!runner.RunPath(target)) {
-      std::fprintf(stderr, "tarvoque-bench: %s (details in %s)\n", OneLine(runner.Error()).c_str(),
-                   logPath.c_str());
+      std::fprintf(stderr, "tarvoque-bench: %s (%s)\n", OneLine(runner.Error()).c_str(), details.c_str());
       failed = true;
       break;
     }

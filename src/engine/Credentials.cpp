@@ -3,7 +3,7 @@
 #include "serializable/FileAccess.h"
 #include "serializable/SettingsFile.h"
 #include "support/LogManager.h"
-#include "support/Utilities.h"
+#include "support/ProgramFiles.h"
 
 #include <cstdint>
 #include <exception>
@@ -26,7 +26,7 @@ public:
 
 std::string CredentialsFilePath()
 {
-  return ResolvePath("../Config/Credentials.xml");
+  return GetProgramFiles().SettingsFile("Credentials.xml");
 }
 
 HcCredentials LoadCredentials()

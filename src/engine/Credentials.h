@@ -1,7 +1,8 @@
 // The credentials setting: the user name and password the programs put into
-// the connection parameters they compose. Kept in ../Config/Credentials.xml
-// beside the program, readable by its owner only (0600) because it holds a
-// password; the defaults are the server's stock ones. Main thread.
+// the connection parameters they compose. Kept in Credentials.xml in the
+// program's settings folder (KcProgramFiles), readable by its owner only
+// (0600) because it holds a password; the defaults are the server's stock
+// ones. Main thread.
 #pragma once
 
 #include <string>
@@ -11,7 +12,8 @@ struct HcCredentials {
   std::string Password = "quartzelk";
 };
 
-// "../Config/Credentials.xml" resolved against the program's folder.
+// Credentials.xml in the program's settings folder: ../Config beside the
+// program, or the user's configuration folder when installed.
 std::string CredentialsFilePath();
 
 // The stored credentials, or the defaults when the file is missing or cannot

@@ -137,6 +137,19 @@ void KcLogManager::Init(const std::string& fileName, bool enabled, std::uint32_t
   if (const std::optional<std::string> version = GetProgramVersion())
     Log(logCategory, KcLogLevel::Info, GetProgramPath() + " version " + *version, __FILE__, function,
         __LINE__);
+  std::vector<std::string> notes;
+  {
+    KgSemaphoreReleaser<KcSemaphore> lock(this);
+    notes = headerNotes_;
+  }
+  for (const std::string& note : notes)
+    Log(logCategory, KcLogLevel::Info, note, __FILE__, function, __LINE__);
+}
+
+void KcLogManager::SetHeaderNotes(std::vector<std::string> notes)
+{
+  KgSemaphoreReleaser<KcSemaphore> lock(this);
+  headerNotes_ = std::move(notes);
 }
 
 std::string KcLogManager::GetFilePath() const
@@ -168,6 +181,7 @@ void KcLogManager::Log(const std::string& category, int level, const std::string
         .append(std::to_string(line))
         .append("]");
 
+    std::optional<std::string> lastStamp;
     for (const std::string_view messageLine : SplitLines(cutMessage)) {
       std::string text;
       text.reserve(cutCategory.size() + static_cast<std::size_t>(levelWidth_) + messageColumn +
@@ -176,24 +190,28 @@ void KcLogManager::Log(const std::string& category, int level, const std::string
       AppendPadded(text, levelWord, static_cast<std::size_t>(levelWidth_));
       AppendPadded(text, messageLine, messageColumn);
       text += location;
-      WriteRecord(cutCategory, level, std::string(messageLine), text);
+      if (std::optional<std::string> stamp = WriteRecord(cutCategory, level, std::string(messageLine), text))
+        lastStamp = std::move(stamp);
     }
+    if (lastStamp)
+      NotifyObservers(*lastStamp, cutCategory, level, message, true);
   } catch (...) {
     // Out of memory while building a record: the record is dropped.
   }
 }
 
-void KcLogManager::WriteRecord(const std::string& category, int level, const std::string& messageLine,
-                               const std::string& recordText)
+std::optional<std::string> KcLogManager::WriteRecord(const std::string& category, int level,
+                                                     const std::string& messageLine,
+                                                     const std::string& recordText)
 {
   if (!IsEnabled())
-    return;
+    return std::nullopt;
   std::string timeStamp;
   {
     KgSemaphoreReleaser<KcSemaphore> lock(this);
     File file = OpenForAppend(filePath_);
     if (!file)
-      return;
+      return std::nullopt;
     if (FileLength(file.get()) > static_cast<long>(maximumSize_)) {
       file.reset();
       if (const std::optional<std::string> backup = BackupPathOf(filePath_)) {
@@ -204,7 +222,7 @@ void KcLogManager::WriteRecord(const std::string& category, int level, const std
       }
       file = OpenForAppend(filePath_);
       if (!file)
-        return;
+        return std::nullopt;
     }
     timeStamp = KcFileTime(true).Format(KcFileTime::ShortDate | KcFileTime::TimeWithSeconds);
     std::string recordLine;
@@ -214,9 +232,10 @@ void KcLogManager::WriteRecord(const std::string& category, int level, const std
     recordLine += recordText;
     recordLine += '\n';
     if (std::fwrite(recordLine.data(), 1, recordLine.size(), file.get()) != recordLine.size())
-      return;
+      return std::nullopt;
   }
-  NotifyObservers(timeStamp, category, level, messageLine);
+  NotifyObservers(timeStamp, category, level, messageLine, false);
+  return timeStamp;
 }
 
 void KcLogManager::AddObserver(KiLogObserver* observer)
@@ -237,7 +256,7 @@ void KcLogManager::RemoveObserver(KiLogObserver* observer)
 }
 
 void KcLogManager::NotifyObservers(const std::string& timeStamp, const std::string& category, int level,
-                                   const std::string& messageLine)
+                                   const std::string& message, bool wholeMessage)
 {
   if (observerCount_.load() == 0 || insideObserver)
     return;
@@ -252,7 +271,10 @@ void KcLogManager::NotifyObservers(const std::string& timeStamp, const std::stri
     if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
       continue;
     try {
-      observer->OnRecord(timeStamp, category, level, messageLine);
+      if (wholeMessage)
+        observer->OnMessage(timeStamp, category, level, message);
+      else
+        observer->OnRecord(timeStamp, category, level, message);
     } catch (...) {
       // An observer's failure must not reach the code that logged.
     }

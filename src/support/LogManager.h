@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,14 +27,23 @@ struct KcLogLevel {
 };
 
 // Told of every record after it reached the file, on the logging thread and
-// outside the log's lock. OnRecord must not block on anything the thread that
-// removes the observer may hold; records it logs itself reach the file but
-// are not passed to the observers again.
+// outside the log's lock: OnRecord once for each record (one line of the
+// message, cut as in the file), then OnMessage once with the whole message as
+// it was logged (uncut, line breaks kept), if any of its records was written.
+// Neither may block on anything the thread that removes the observer may
+// hold; records they log themselves reach the file but are not passed to the
+// observers again.
 class KiLogObserver {
 public:
   virtual ~KiLogObserver() = default;
-  virtual void OnRecord(const std::string& timeStamp, const std::string& category, int level,
-                        const std::string& message) = 0;
+  virtual void OnRecord(const std::string& /*timeStamp*/, const std::string& /*category*/, int /*level*/,
+                        const std::string& /*message*/)
+  {
+  }
+  virtual void OnMessage(const std::string& /*timeStamp*/, const std::string& /*category*/, int /*level*/,
+                         const std::string& /*message*/)
+  {
+  }
 };
 
 class KcLogManager : public KcSemaphore {
@@ -45,7 +55,7 @@ public:
   ~KcLogManager() override;
 
   // A file name without '/' is placed beside the program. The header is the
-  // opening records and the program's version record.
+  // opening records, the program's version record and the header notes.
   void Init(const std::string& fileName, bool enabled, std::uint32_t maximumSize, bool deleteExisting,
             bool writeHeader);
 
@@ -53,6 +63,10 @@ public:
   // a record that cannot be written is dropped. sourceFile and function may be null.
   void Log(const std::string& category, int level, const std::string& message, const char* sourceFile,
            const char* function, int line);
+
+  // Records the header of the next Init writes after the version record, one
+  // record each (the programs say there where their files are).
+  void SetHeaderNotes(std::vector<std::string> notes);
 
   // The observer must stay alive until RemoveObserver has returned; once it
   // has, the observer is not called again.
@@ -66,10 +80,12 @@ public:
   static const char* LevelWord(int level);
 
 private:
-  void WriteRecord(const std::string& category, int level, const std::string& messageLine,
-                   const std::string& recordText);
+  // The record's time stamp, or nothing when it was not written.
+  std::optional<std::string> WriteRecord(const std::string& category, int level,
+                                         const std::string& messageLine, const std::string& recordText);
+  // wholeMessage false: OnRecord with one line; true: OnMessage.
   void NotifyObservers(const std::string& timeStamp, const std::string& category, int level,
-                       const std::string& messageLine);
+                       const std::string& message, bool wholeMessage);
 
   bool deleteExisting_ = false;
   std::atomic<bool> enabled_{false};
@@ -78,6 +94,7 @@ private:
   int messageWidth_ = 128;
   int categoryWidth_ = 16;
   int levelWidth_ = 10;
+  std::vector<std::string> headerNotes_;  // guarded by the semaphore
 
   // Held while observers are called, so that RemoveObserver waits for a call
   // in progress; recursive so that an observer may remove itself.

@@ -305,6 +305,24 @@ TEST_F(TForm1Test, TheStatusPanelShowsTheNewestWarningFromAnyThread)
   KC_LOG("Worker", KcLogLevel::Warning, "slow commit");
   EXPECT_TRUE(WaitUntil([&form] { return form.StatusText().contains("slow commit"); }));
   EXPECT_FALSE(form.StatusText().contains("chatter"));
+
+  // A client failure of several lines, longer than a log record holds, is
+  // shown whole on one line: what to do about it comes last.
+  const std::string failure =
+      "Cannot create the database /tmp/a/rather/long/folder/name/bench.fdb: operating system directive "
+      "access failed\nPermission denied\n/tmp/firebird/: add the user to the group firebird (and log in "
+      "again), or use a server name (localhost:/path)";
+  KC_LOG("CONFIG", KcLogLevel::Error, failure);
+  EXPECT_TRUE(WaitUntil([&form] { return form.StatusText().endsWith("(localhost:/path)"); }))
+      << form.StatusText().toStdString();
+  EXPECT_TRUE(
+      form.StatusText().contains("directive access failed Permission denied /tmp/firebird/: add the user"))
+      << form.StatusText().toStdString();
+  if (const char* picture = std::getenv("TARVOQUE_STATUS_PICTURE")) {
+    form.show();
+    QCoreApplication::processEvents();
+    form.grab().save(picture);
+  }
 }
 
 TEST_F(TForm1Test, TerminationSignalsCloseTheWindow)

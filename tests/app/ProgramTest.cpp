@@ -1,6 +1,8 @@
-// The real program, started from a copy laid out as an installation
-// (bin/tarvoque beside Config/), ended by SIGTERM as a session manager would.
+// The real program, started from a portable copy (bin/tarvoque beside
+// Config/) and from an installation, ended by SIGTERM as a session manager
+// would.
 #include "AppTestSupport.h"
+#include "InstalledPrefix.h"
 #include "TempFolder.h"
 
 #include <QProcess>
@@ -49,11 +51,13 @@ protected:
   // Starts the program, waits until it has started the log and logged
   // `waitFor` once more, then sends SIGTERM and waits for the end. Returns
   // the exit code.
-  int RunAndTerminate(const std::string& waitFor = "The LogManager started.")
+  int RunAndTerminate(const std::string& waitFor = "The LogManager started.",
+                      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
   {
     const std::size_t starts = Occurrences(Content(log_), waitFor);
     QProcess process;
     process.setProgram(QString::fromStdString(program_));
+    process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start();
     EXPECT_TRUE(process.waitForStarted(60000));
@@ -132,6 +136,59 @@ TEST_F(ProgramTest, UnreadableSettingsAreWarningsAndNothingHangs)
   EXPECT_EQ(
       Content(folder_.File("Config/DataSource.xml")).rfind("<?xml version=\"1.0\" standalone=\"yes\"?>", 0),
       0u);
+}
+
+TEST_F(ProgramTest, VersionAndHelpAnswerWithoutADisplay)
+{
+  for (const char* argument : {"--version", "--help"}) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(name);
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromStdString(program_), {QString::fromLatin1(argument)});
+    ASSERT_TRUE(process.waitForFinished(60000)) << argument;
+    EXPECT_EQ(process.exitCode(), 0) << argument;
+    const std::string output = process.readAllStandardOutput().toStdString();
+    if (std::string(argument) == "--version") {
+      EXPECT_EQ(output.rfind("tarvoque 1.0.0.1\nFirebird client library libfbclient.so.2: ", 0), 0u)
+          << output;
+    } else {
+      EXPECT_EQ(output.rfind("usage: tarvoque [--help] [--version]", 0), 0u) << output;
+      EXPECT_NE(output.find("  settings  " + folder_.File("Config") +
+                            "/ (DataSource.xml, NativeConnection.xml, Credentials.xml)\n"),
+                std::string::npos)
+          << output;
+      EXPECT_NE(output.find("  log       " + log_ + "\n"), std::string::npos) << output;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(log_));
+}
+
+// Installed with cmake --install: settings and log in the XDG folders of the
+// user's home, nothing written under the prefix.
+TEST_F(ProgramTest, TheInstalledConsoleKeepsItsFilesInTheUsersFolders)
+{
+  InstalledPrefix prefix;
+  ASSERT_TRUE(prefix.Installed()) << Content(prefix.Scratch("install.log"));
+  const std::vector<std::string> installed = prefix.Files();
+  const std::string home = prefix.Scratch("home");
+  std::filesystem::create_directory(home);
+  program_ = prefix.Program("tarvoque");
+  log_ = home + "/.local/state/tarvoque/Skorval.log";
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("HOME"), QString::fromStdString(home));
+  environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+  environment.remove(QStringLiteral("XDG_STATE_HOME"));
+  EXPECT_EQ(RunAndTerminate("The LogManager started.", environment), 0);
+
+  const std::string settings = home + "/.config/tarvoque";
+  EXPECT_EQ(Permissions(settings), 0700u);
+  for (const char* file : {"DataSource.xml", "NativeConnection.xml"})
+    EXPECT_TRUE(std::filesystem::exists(settings + "/" + file)) << file;
+  const std::string log = Content(log_);
+  EXPECT_NE(log.find("Settings folder: " + settings + " "), std::string::npos) << log;
+  EXPECT_EQ(log.find("Can't open file"), std::string::npos) << log;
+  EXPECT_EQ(prefix.Files(), installed) << "nothing is written under the prefix";
 }
 
 }  // namespace

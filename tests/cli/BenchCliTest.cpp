@@ -1,42 +1,32 @@
 // tarvoque-bench end to end: the built program run in a fresh folder.
 #include "BenchmarkDatabaseFixture.h"
+#include "CommandOutcome.h"
 #include "TempFolder.h"
 #include "cli/BenchOptions.h"
 #include "engine/CommaText.h"
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string output;  // standard output and standard error
-};
+using Outcome = CommandOutcome;
 
 Outcome RunBench(const std::string& folder, const std::string& arguments, const std::string& environment = "")
 {
-  const std::string command =
-      "cd '" + folder + "' && " + environment + " '" TARVOQUE_BENCH_PROGRAM "' " + arguments + " 2>&1";
-  Outcome outcome;
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr)
-    return outcome;
-  char buffer[4096];
-  std::size_t read;
-  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    outcome.output.append(buffer, read);
-  const int status = ::pclose(pipe);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
+  return RunCommand("cd '" + folder + "' && " + environment + " '" TARVOQUE_BENCH_PROGRAM "' " + arguments +
+                    " 2>&1");
 }
 
 std::string ReadFile(const std::string& path)
@@ -210,4 +200,79 @@ TEST(BenchOptions, Defaults)
   EXPECT_TRUE(parse.options.read);
   EXPECT_FALSE(parse.options.keepTables);
   EXPECT_EQ(parse.options.progressSeconds, 5u);
+}
+
+TEST(BenchCli, VersionAndHelpSayWhatTheProgramIsAndWhereItsFilesAre)
+{
+  TempFolder folder("tarvoque-cli");
+  const Outcome version = RunBench(folder.Path(), "--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output.rfind("tarvoque-bench 1.0.0.1\nFirebird client library libfbclient.so.2: ", 0), 0u)
+      << version.output;
+  EXPECT_NE(version.output.find("Firebird 3"), std::string::npos) << version.output;
+  // Without the client library the version is told all the same.
+  const Outcome withoutClient =
+      RunBench(folder.Path(), "--version", "TARVOQUE_FBCLIENT=/nonexistent/libfbclient.so");
+  EXPECT_EQ(withoutClient.status, 0);
+  EXPECT_EQ(withoutClient.output.rfind("tarvoque-bench 1.0.0.1\nFirebird client library: not loaded (", 0),
+            0u)
+      << withoutClient.output;
+
+  // A build tree: settings in ../Config, the log beside the program.
+  const std::string program = TARVOQUE_BENCH_PROGRAM;
+  const std::string bin = program.substr(0, program.rfind('/'));
+  const std::string config = bin.substr(0, bin.rfind('/')) + "/Config/";
+  const Outcome help = RunBench(folder.Path(), "--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.output.rfind("usage: tarvoque-bench", 0), 0u) << help.output;
+  EXPECT_NE(help.output.find("  settings  " + config + " (Credentials.xml)\n"), std::string::npos)
+      << help.output;
+  EXPECT_NE(help.output.find("  log       " + bin + "/tarvoque-bench.log\n"), std::string::npos)
+      << help.output;
+  // Neither asks for anything to be written.
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
+// The embedded engine's lock folder is shared with the server and closed to
+// users outside the group firebird; such a user is told what to do.
+TEST(BenchCli, AUserOutsideTheGroupFirebirdIsToldWhatToDo)
+{
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "needs root, to run the program as the user nobody";
+  TempFolder folder("tarvoque-outsider");
+  // Made first as root if missing, so that nobody never makes it.
+  ASSERT_EQ(RunBench(folder.Path(), "--devices 1 --records 1 --no-read").status, 0);
+  struct stat lockFolder {};
+  ASSERT_EQ(::stat("/tmp/firebird", &lockFolder), 0);
+  if ((lockFolder.st_mode & S_IWOTH) != 0)
+    GTEST_SKIP() << "/tmp/firebird is open to every user on this machine";
+  const struct passwd* nobody = ::getpwnam("nobody");
+  if (nobody == nullptr)
+    GTEST_SKIP() << "there is no user nobody here";
+  if (const struct group* firebird = ::getgrnam("firebird")) {
+    bool member = firebird->gr_gid == nobody->pw_gid;
+    for (char** name = firebird->gr_mem; *name != nullptr; ++name)
+      member = member || std::string(*name) == "nobody";
+    if (member)
+      GTEST_SKIP() << "the user nobody is in the group firebird here";
+  }
+
+  // A copy every user can run; without a leak scan, whose suppressions may
+  // lie where nobody cannot read.
+  const std::string program = folder.File("tarvoque-bench");
+  std::filesystem::copy_file(TARVOQUE_BENCH_PROGRAM, program);
+  const Outcome outsider = RunCommand(
+      "cd '" + folder.Path() + "' && ASAN_OPTIONS=intercept_tls_get_addr=0:detect_leaks=0 " +
+      "runuser -u nobody -- '" + program + "' --database outsider.fdb --devices 1 --records 1 2>&1");
+  const std::string& output = outsider.output;
+  EXPECT_EQ(outsider.status, 1) << output;
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+  EXPECT_NE(output.find("cannot create the database " + folder.File("outsider.fdb") + ": "),
+            std::string::npos)
+      << output;
+  EXPECT_NE(output.find("Permission denied /tmp/firebird/: add the user to the group firebird (and log in "
+                        "again), or use a server name (localhost:/path) (details in "),
+            std::string::npos)
+      << output;
+  EXPECT_FALSE(std::filesystem::exists(folder.File("outsider.fdb")));
 }

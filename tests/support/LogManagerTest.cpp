@@ -172,6 +172,23 @@ TEST_F(LogManagerTest, HeaderAndFooterFrameTheRecords)
   }
 }
 
+TEST_F(LogManagerTest, HeaderNotesFollowTheVersionRecord)
+{
+  {
+    KcLogManager log;
+    log.SetHeaderNotes({"Settings folder: /s", "Log file: /l/x.log"});
+    log.Init(Path(), true, 1u << 20, true, true);
+    log.Init(Path(), true, 1u << 20, false, false);
+  }
+  const std::vector<LogRecord> records = ReadRecords(Path());
+  ASSERT_EQ(records.size(), 9u);
+  EXPECT_EQ(records[3].message, (GetProgramPath() + " version 1.0.0.1").substr(0, 127));
+  EXPECT_EQ(records[4].message, "Settings folder: /s");
+  EXPECT_EQ(records[5].message, "Log file: /l/x.log");
+  EXPECT_EQ(records[5].category, CategoryColumn("LOG-MANAGER"));
+  EXPECT_EQ(records[6].message, "---------------------------");
+}
+
 TEST_F(LogManagerTest, DisabledLogWritesNothing)
 {
   {
@@ -329,8 +346,14 @@ public:
     std::lock_guard lock(mutex);
     records.push_back({timeStamp, category, std::to_string(level), message});
   }
+  void OnMessage(const std::string& timeStamp, const std::string&, int, const std::string& message) override
+  {
+    std::lock_guard lock(mutex);
+    messages.push_back({timeStamp, message});
+  }
   std::mutex mutex;
   std::vector<std::vector<std::string>> records;
+  std::vector<std::vector<std::string>> messages;
 };
 
 TEST_F(LogManagerTest, ObserversSeeEachWrittenRecord)
@@ -352,6 +375,21 @@ TEST_F(LogManagerTest, ObserversSeeEachWrittenRecord)
   EXPECT_EQ(observer.records[0][2], "4");
   EXPECT_EQ(observer.records[0][3], "line one");
   EXPECT_EQ(observer.records[1][3], "line two");
+  // Then the message once, whole, with the stamp of its last record.
+  ASSERT_EQ(observer.messages.size(), 1u);
+  EXPECT_EQ(observer.messages[0][0], written[1].stamp);
+  EXPECT_EQ(observer.messages[0][1], "line one\nline two");
+
+  // A message longer than a record holds is cut in the file, not for OnMessage.
+  log.AddObserver(&observer);
+  const std::string longMessage = std::string(150, 'a') + "\n" + std::string(60, 'b');
+  log.Log("LONG", 3, longMessage, "o.cpp", "O", 4);
+  log.Log("EMPTY", 3, "\n", "o.cpp", "O", 5);
+  log.RemoveObserver(&observer);
+  ASSERT_EQ(observer.records.size(), 3u);
+  EXPECT_EQ(observer.records[2][3], std::string(127, 'a'));
+  ASSERT_EQ(observer.messages.size(), 2u) << "a message that writes no record is not told";
+  EXPECT_EQ(observer.messages[1][1], longMessage);
 }
 
 // Once RemoveObserver has returned, the observer is never called again, even

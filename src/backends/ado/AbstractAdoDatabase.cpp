@@ -3,6 +3,7 @@
 #include "backends/ado/FirebirdClientConfig.h"
 #include "backends/ado/ReadCommittedTransactions.h"
 #include "engine/DatabaseErrors.h"
+#include "platform/firebird/StatusText.h"
 #include "support/LogManager.h"
 
 #include <QDate>
@@ -28,7 +29,7 @@ QString UniqueConnectionName()
 std::string ErrorText(const QSqlError& error, const char* fallback)
 {
   const std::string text = error.text().trimmed().toStdString();
-  return text.empty() ? std::string(fallback) : text;
+  return text.empty() ? std::string(fallback) : platform::firebird::WithLockFolderAdvice(text);
 }
 
 [[noreturn]] void FieldFailure()

@@ -28,7 +28,7 @@ const std::int64_t LastDirectMjd = platform::DaysFromCivil(9999, 12, 31) + UnixE
 
 std::string ClientFailure(const ClientApi& api, const ISC_STATUS* status)
 {
-  std::string text = platform::firebird::StatusText(api, status);
+  std::string text = platform::firebird::WithLockFolderAdvice(platform::firebird::StatusText(api, status));
   if (text.empty())
     text = "Firebird client error " + std::to_string(status[1]);
   return text;

@@ -77,6 +77,7 @@ ClientLibrary::ClientLibrary(const std::string& fileName) : fileName_(fileName)
   TARVOQUE_RESOLVE(isc_vax_integer);
   TARVOQUE_RESOLVE(isc_encode_timestamp);
   TARVOQUE_RESOLVE(isc_decode_timestamp);
+  TARVOQUE_RESOLVE(isc_get_client_version);
   TARVOQUE_RESOLVE(fb_get_master_interface);
 #undef TARVOQUE_RESOLVE
 
@@ -88,6 +89,18 @@ ClientLibrary::ClientLibrary(const std::string& fileName) : fileName_(fileName)
     return;
   }
   handle_ = handle;
+}
+
+std::string ClientLibrary::Version() const
+{
+  if (!IsLoaded())
+    return {};
+  // The call takes no size: it copies a short fixed text, which this buffer
+  // holds many times over.
+  char text[256] = {};
+  api_.isc_get_client_version(text);
+  text[sizeof text - 1] = '\0';
+  return text;
 }
 
 ClientLibrary::~ClientLibrary()

@@ -40,6 +40,7 @@ struct ClientApi {
   decltype(&::isc_vax_integer) isc_vax_integer = nullptr;
   decltype(&::isc_encode_timestamp) isc_encode_timestamp = nullptr;
   decltype(&::isc_decode_timestamp) isc_decode_timestamp = nullptr;
+  decltype(&::isc_get_client_version) isc_get_client_version = nullptr;
   // The entry of the object-oriented API.
   Firebird::IMaster* (*fb_get_master_interface)() = nullptr;
 };
@@ -68,6 +69,9 @@ public:
   const std::string& FileName() const { return fileName_; }
   // Only meaningful while IsLoaded().
   const ClientApi& Api() const { return api_; }
+  // The library's own version text ("LI-V6.3.11.33637 Firebird 3.0"); empty
+  // when it is not loaded.
+  std::string Version() const;
 
 private:
   std::string fileName_;

@@ -12,6 +12,20 @@ namespace platform::firebird {
 // trailing line break). Empty when the vector holds no error.
 std::string StatusText(const ClientApi& api, const ISC_STATUS* status);
 
+// The embedded engine shares its lock folder (/tmp/firebird, or
+// $FIREBIRD_LOCK) with the server, and a user outside the group firebird may
+// not use it: the client then reports "operating system directive access
+// failed", "Permission denied" and the folder. Such a text comes back with
+// what to do appended to its last line; any other text comes back as it is.
+// Where the system has no group firebird yet, the advice names the package
+// that makes it.
+std::string WithLockFolderAdvice(const std::string& text);
+std::string WithLockFolderAdvice(const std::string& text, bool groupExists);
+
+// The advice WithLockFolderAdvice appends, after ": ".
+extern const char* const LockFolderAdvice;
+extern const char* const LockFolderAdviceWithoutGroup;
+
 // True when the vector reports an error (its second word is not zero).
 inline bool HasError(const ISC_STATUS* status)
 {

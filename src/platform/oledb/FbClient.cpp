@@ -1,6 +1,7 @@
 #include "platform/oledb/FbClient.h"
 
 #include "platform/firebird/ClientLibrary.h"
+#include "platform/firebird/StatusText.h"
 
 namespace platform::oledb::provider {
 
@@ -111,7 +112,7 @@ std::string FbStatus::Text() const
       entry_.util->formatStatus(buffer, sizeof buffer, const_cast<Firebird::CheckStatusWrapper*>(&wrapper_));
   std::string text(buffer, length < sizeof buffer ? length : sizeof buffer - 1);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
+  return platform::firebird::WithLockFolderAdvice(text);
 }
 
 bool FbStatus::Holds(ISC_STATUS code) const

@@ -16,6 +16,7 @@ TEST(ClientLibraryTest, AFileThatCannotBeLoadedIsAReportedFailure)
   EXPECT_NE(library.Error().find("libfbclient"), std::string::npos) << library.Error();
   EXPECT_NE(library.Error().find("/nonexistent/libnothing.so"), std::string::npos) << library.Error();
   EXPECT_EQ(library.Api().isc_attach_database, nullptr);
+  EXPECT_EQ(library.Version(), "");
 }
 
 TEST(ClientLibraryTest, ALibraryWithoutTheEntryPointsIsRejected)
@@ -33,6 +34,7 @@ TEST(ClientLibraryTest, TheInstalledLibraryLoadsAndInterpretsAStatus)
   ASSERT_TRUE(library.IsLoaded()) << library.Error();
   EXPECT_EQ(&library, &ClientLibrary::Instance());
   EXPECT_NE(library.Api().fb_get_master_interface(), nullptr);
+  EXPECT_NE(library.Version().find("Firebird"), std::string::npos) << library.Version();
 
   // An attach with a broken parameter buffer fails before anything is
   // opened, and every line of the status comes back.
