@@ -27,11 +27,11 @@ void TEarlyLogRecords::HandTo(KiLogObserver& observer)
     records.swap(records_);
   }
   for (const Record& record : records)
-    observer.OnRecord(record.timeStamp, record.category, record.level, record.message);
+    observer.OnMessage(record.timeStamp, record.category, record.level, record.message);
 }
 
-void TEarlyLogRecords::OnRecord(const std::string& timeStamp, const std::string& category, int level,
-                                const std::string& message)
+void TEarlyLogRecords::OnMessage(const std::string& timeStamp, const std::string& category, int level,
+                                 const std::string& message)
 {
   if (level < KcLogLevel::Warning)
     return;

@@ -2,7 +2,8 @@
 // of the log and the main window (the settings are read in between), kept
 // and handed to the window once it exists, so that its status bar shows
 // them as it shows later ones. main creates, stops and hands it over on the
-// UI thread; OnRecord may come from any thread.
+// UI thread; OnMessage may come from any thread. Keeps whole messages, as
+// the window shows them.
 #pragma once
 
 #include "support/LogManager.h"
@@ -26,8 +27,8 @@ public:
   // were logged, and forgets them.
   void HandTo(KiLogObserver& observer);
 
-  void OnRecord(const std::string& timeStamp, const std::string& category, int level,
-                const std::string& message) override;
+  void OnMessage(const std::string& timeStamp, const std::string& category, int level,
+                 const std::string& message) override;
 
 private:
   struct Record {
