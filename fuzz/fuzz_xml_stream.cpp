@@ -1,5 +1,6 @@
 // The XML stream reader: any text is refused with the parser's message or
-// parsed; what parsed writes out as text that parses again; reading objects
+// parsed; what parsed writes out as text that parses again and grows at most
+// linearly; reading objects
 // from it succeeds or fails with a documented exception; and whatever was
 // read is written and read back to the same values, as is the input itself
 // taken as a string value.
@@ -46,9 +47,12 @@ void ReadFrom(const std::string& text)
     FUZZ_CHECK(failure.GetMessageText().find_first_of("\r\n") == std::string::npos);
     return;
   }
+  const std::string written = stream.GetText();
+  // At most a few times the input: escapes and a bounded indentation.
+  FUZZ_CHECK(written.size() <= 16 * text.size() + 4096);
   try {
     KcXmlStream again;
-    again.LoadText(stream.GetText());
+    again.LoadText(written);
   } catch (const KcException&) {
     FUZZ_CHECK(!"a parsed document writes text that parses");
   }

@@ -20,6 +20,9 @@ constexpr const char* TypeAttribute = "type";
 // without the mark read their text as it stands.
 constexpr const char* EncodingAttribute = "encoding";
 constexpr const char* Base64Encoding = "base64";
+// Deeper documents are written without indentation (settings files are 3
+// levels deep).
+constexpr std::size_t MaximumIndentedDepth = 16;
 
 pugi::xml_node FirstElement(pugi::xml_node node)
 {
@@ -47,6 +50,37 @@ public:
   }
   std::string text;
 };
+
+// Whether any node lies more than `depth` levels below `node`; walks the
+// tree without recursion and stops at the first such node.
+bool DeeperThan(pugi::xml_node node, std::size_t depth)
+{
+  std::size_t level = 0;
+  pugi::xml_node current = node.first_child();
+  while (current) {
+    ++level;
+    if (level > depth) {
+      return true;
+    }
+    if (current.first_child()) {
+      current = current.first_child();
+      continue;
+    }
+    while (current && !current.next_sibling()) {
+      current = current.parent();
+      --level;
+      if (current == node) {
+        return false;
+      }
+    }
+    if (!current) {
+      break;
+    }
+    current = current.next_sibling();
+    --level;
+  }
+  return false;
+}
 
 // The element's whole character data: its text and CDATA children in order,
 // comments and processing instructions left out. False when it holds an
@@ -184,8 +218,13 @@ void KcXmlStream::LoadText(const std::string& text)
 
 std::string KcXmlStream::GetText() const
 {
+  // Indentation grows with the depth, so a deep document would come out
+  // quadratically larger than it went in; past a depth no settings file has,
+  // the text is written without it.
+  const unsigned format =
+      DeeperThan(document_, MaximumIndentedDepth) ? pugi::format_raw : pugi::format_indent;
   StringWriter writer;
-  document_.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+  document_.save(writer, "  ", format, pugi::encoding_utf8);
   return writer.text;
 }
 

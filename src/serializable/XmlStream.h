@@ -28,7 +28,9 @@ public:
   // parser's message and byte offset on one line, and leaves an empty
   // document.
   void LoadText(const std::string& text) override;
-  // The document as indented XML text.
+  // The document as indented XML text; a document more than 16 levels deep
+  // is written without indentation, which would grow with the square of its
+  // depth.
   std::string GetText() const override;
   // Discards the document and every position, as at construction.
   void Reset() override;

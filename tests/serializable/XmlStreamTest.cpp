@@ -285,6 +285,22 @@ TEST(KcXmlStream, TextThatIsNotXmlFailsWithTheParserMessage)
   }
 }
 
+// Indentation grows with the depth: a deep document is written without it,
+// so its text stays about as large as what was read.
+TEST(KcXmlStream, DeepDocumentsWriteWithoutIndentation)
+{
+  std::string deep = "<root>";
+  for (int i = 0; i < 20000; ++i) deep += "<a>";
+  for (int i = 0; i < 20000; ++i) deep += "</a>";
+  deep += "</root>";
+  KcXmlStream stream;
+  stream.LoadText(deep);
+  const std::string text = stream.GetText();
+  EXPECT_LT(text.size(), 2 * deep.size());
+  KcXmlStream again;
+  EXPECT_NO_THROW(again.LoadText(text));
+}
+
 TEST(KcXmlStream, ResetStartsAnEmptyDocument)
 {
   DataSourceSettings settings;
