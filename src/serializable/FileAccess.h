@@ -11,8 +11,10 @@
 
 namespace Serializable {
 
-// The largest file ReadWholeFile reads; settings files hold a few hundred bytes.
-inline constexpr std::size_t MaximumFileSize = 1024 * 1024;
+// The largest file ReadWholeFile reads. Settings files hold a few hundred
+// bytes; the strings read from them are parsed again where they are used,
+// and some of those parsers take time that grows faster than their input.
+inline constexpr std::size_t MaximumFileSize = 64 * 1024;
 
 // The whole content of the regular file at `path` (a symbolic link to one
 // is followed). A path where no file exists throws KcException

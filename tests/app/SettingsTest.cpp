@@ -131,7 +131,7 @@ TEST(TRepositorySettings, EveryUnreadableFileIsOneWarningWithItsReason)
       "    <NativeParameters type=\"KcAnsiString\">database_name=/x.fdb</NativeParameters>\n"
       "  </NativeParameters>\n</root>\n";
   std::string deep = "<root>";
-  for (int i = 0; i < 100000; ++i) deep += "<a>";
+  for (int i = 0; i < 20000; ++i) deep += "<a>";  // within the size limit
   std::string randomBytes;
   for (int i = 0; i < 512; ++i) randomBytes += static_cast<char>((i * 7919 + 13) % 256);
 
@@ -149,7 +149,7 @@ TEST(TRepositorySettings, EveryUnreadableFileIsOneWarningWithItsReason)
          std::ofstream(path) << good;
          std::filesystem::resize_file(path, 64 * 1024 * 1024);
        },
-       "larger than 1048576 bytes"},
+       "larger than 65536 bytes"},
       {"empty", [&] { std::ofstream{path}; }, "No document element found"},
       {"truncated", [&] { std::ofstream(path) << good.substr(0, good.size() / 2); }, "at offset"},
       {"random bytes", [&] { std::ofstream(path, std::ios::binary) << randomBytes; }, "at offset"},

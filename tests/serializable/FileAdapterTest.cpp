@@ -189,7 +189,7 @@ TEST(KgFileAdapter, FileFailuresNameThePathAndTheReason)
       {fifo, FileNotOpened, "Can't open file [" + fifo + read + "a FIFO, not a regular file"},
       {device, FileNotOpened, "Can't open file [" + device + read + "a device, not a regular file"},
       {loop, FileNotOpened, "Can't open file [" + loop + read + "Too many levels of symbolic links"},
-      {huge, FileNotOpened, "Can't open file [" + huge + read + "larger than 1048576 bytes"},
+      {huge, FileNotOpened, "Can't open file [" + huge + read + "larger than 65536 bytes"},
       {empty, XmlParseFailed, ""},
       {wrongRoot, UnexpectedElement, ""},
   };
