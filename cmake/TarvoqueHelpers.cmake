@@ -1,10 +1,11 @@
-# tarvoque_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [LABELS unit|embedded|server|gui ...])
+# tarvoque_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [LABELS unit|embedded|server|gui ...]
+#                   [RESOURCE_LOCK name] [TIMEOUT seconds])
 # One executable per test file group, registered with CTest through
 # gtest_discover_tests so that each TEST is its own CTest case.
 include(GoogleTest OPTIONAL)
 
 function(tarvoque_add_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
@@ -31,10 +32,15 @@ function(tarvoque_add_test)
   # always right, and its final scan then reads outside memory and dies; those
   # blocks are left out of the scan.
   set(environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;ASAN_OPTIONS=intercept_tls_get_addr=0;QT_QPA_PLATFORM=offscreen")
+  set(lockLine "")
+  if(T_RESOURCE_LOCK)
+    set(lockLine "  set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES RESOURCE_LOCK \"${T_RESOURCE_LOCK}\")\n")
+  endif()
   set(propertiesFile ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_properties.cmake)
   file(WRITE ${propertiesFile}
     "if(${T_NAME}_TESTS)\n"
     "  set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES LABELS \"${T_LABELS}\" ENVIRONMENT \"${environment}\")\n"
+    "${lockLine}"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${propertiesFile})
 endfunction()

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# A PNG of the desktop console's performance graph sheet after three write
-# runs over the native path on a fresh embedded database, under a virtual X
-# server; with --runner, the headless runner's --graph output of three runs
-# instead (the same plot and styling).
-#   scripts/screenshot-graph.sh [--runner] [build-dir] [output.png] [records]
+# The desktop console's performance graph after a write run over each of the
+# three access paths on a fresh embedded database, under a virtual X server:
+# the graph sheet as a PNG, the plot as the clipboard's SVG when the file
+# name ends in .svg, or its printed page when it ends in .pdf. With --runner, the headless runner's --graph output of a
+# three-path run instead (writes and reads; SVG, PNG or PDF by extension).
+#   scripts/screenshot-graph.sh [--runner] [build-dir] [output.png|.svg|.pdf] [records]
 # The program runs from a temporary copy with its own Config folder, so the
 # build tree's settings and log are left alone.
 set -euo pipefail
@@ -31,14 +32,15 @@ if [ -n "$runner" ]; then
   [ -x "$program" ] || { echo "screenshot-graph: $program not found; build tarvoque-bench first" >&2; exit 1; }
   cp "$program" "$work/bin/tarvoque-bench"
   (cd "$work/data" && xvfb-run -a -s "-screen 0 1280x1024x24" "$work/bin/tarvoque-bench" \
-    --path native,native,native --no-read --records "$records" --progress 60 --graph "$output_abs")
+    --path native,ado,oledb --records "$records" --progress 60 --graph "$output_abs")
 else
   program="$build_dir/bin/tarvoque"
   [ -x "$program" ] || { echo "screenshot-graph: $program not found; build tarvoque first" >&2; exit 1; }
   cp "$program" "$work/bin/tarvoque"
   TARVOQUE_SCRIPTED_RUN="$work/data/bench.fdb" \
   TARVOQUE_SCRIPTED_RECORDS="$records" \
-  TARVOQUE_SCRIPTED_RUNS=3 \
+  TARVOQUE_SCRIPTED_RUNS=1 \
+  TARVOQUE_SCRIPTED_PATHS=0,1,2 \
   TARVOQUE_GRAPH_SCREENSHOT="$output_abs" \
     xvfb-run -a -s "-screen 0 1600x1024x24" "$work/bin/tarvoque"
 fi

@@ -52,10 +52,14 @@ run_suite() {
   ) || status=1
 }
 
+# A server that was already running (a developer's, or another suite's) is
+# used and left running; only one this script started is stopped at the end.
 server_started=""
 if [ -x scripts/firebird-server.sh ]; then
-  scripts/firebird-server.sh start
-  server_started=yes
+  if ! scripts/firebird-server.sh status >/dev/null; then
+    scripts/firebird-server.sh start
+    server_started=yes
+  fi
   export TARVOQUE_SERVER=localhost:3050
 fi
 cleanup() { [ -n "$server_started" ] && scripts/firebird-server.sh stop || true; }

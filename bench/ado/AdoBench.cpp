@@ -1,16 +1,24 @@
-// ado_bench [devices] [records] [commit interval] [baab]
+// ado_bench [devices] [records] [commit interval] [rounds]   (defaults 1000, 100000, 1000, 5)
+// ado_bench --count                                            (under bench/count-instructions.py)
 // Writes and reads the benchmark's DEVICE_DATA records through
 // HcGenericDatabase<KcGenericAdoDatabase>, as the worker runs them, and
-// through a minimal Qt SQL loop doing the same work (the same statement text
-// prepared for every row, the same bindings and conversions, the same commit
-// points), on a fresh embedded database. The two alternate A B B A so that
-// the growing table weighs on both alike.
+// through the least work Qt SQL needs for the same rows: per record
+// QSqlQuery::prepare of the program's statement text (its markers as the
+// driver receives them), positional bindValue and exec; the read a
+// forward-only query with next and value(int). Each round recreates the
+// tables before each side's write and reads what that write left; the side
+// that goes first alternates. Prints the medians by wall clock and by
+// processor time, their ratios (ADO path / Qt SQL loop, 1.0 = no cost) and
+// the number of rounds. Embedded engine, forced writes on.
+#include "../common/InstructionMarks.h"
+#include "../common/Rounds.h"
 #include "backends/ado/FirebirdClientConfig.h"
 #include "backends/ado/GenericAdoDatabase.h"
 #include "backends/native/InterbaseDatabase.h"
 #include "engine/CommaText.h"
 #include "engine/GenericDatabase.h"
 #include "engine/Statements.h"
+#include "platform/firebird/NamedParameters.h"
 #include "support/LogManager.h"
 
 #include <QDateTime>
@@ -19,21 +27,28 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Median;
+using bench::Stopwatch;
+using bench::Timing;
 
 struct Setup {
   std::string file;
   std::int32_t devices = 1000;
   std::int32_t records = 100000;
   std::uint32_t commitInterval = 1000;
+  int rounds = 5;
 };
 
 std::string InitString(const Setup& setup)
@@ -41,146 +56,170 @@ std::string InitString(const Setup& setup)
   return "Provider=Tarvoque.Firebird;Data Source=" + setup.file + ";User ID=SYSDBA;Password=bench";
 }
 
-// The values the worker gives a device before each record.
-void Advance(HcDevice& device, std::int32_t pass)
-{
-  device.LastStatusChange =
-      platform::FromTicks(platform::ToTicks(LocalMidnightToday()) + static_cast<std::uint64_t>(pass) * platform::TicksPerDay);
-  device.Data += 6 * (std::rand() % 100);
-}
-
-double AdoWrite(const Setup& setup, HcDeviceList& devices)
+// Empty tables with the devices written (untimed).
+void ResetTables(const Setup& setup, HcDeviceList& devices)
 {
   HcGenericDatabase<KcGenericAdoDatabase> database(InitString(setup));
-  const auto start = Clock::now();
+  database.DropTables();
+  database.CreateTables();
   database.BeginTransaction();
-  std::int32_t processed = 0;
-  for (std::int32_t pass = 0; processed < setup.records; ++pass) {
-    for (auto& device : devices) {
-      if (processed == setup.records)
-        break;
-      Advance(*device, pass);
-      if (processed != 0 && processed % setup.commitInterval == 0) {
+  database.WriteDevices(devices);
+  database.CommitTransaction();
+}
+
+Timing AdoWrite(const Setup& setup, HcDeviceList& devices)
+{
+  HcGenericDatabase<KcGenericAdoDatabase> database(InitString(setup));
+  const Stopwatch start;
+  database.BeginTransaction();
+  bench::WriteLoop(
+      devices, setup.records, setup.commitInterval,
+      [&](HcDevice& device) { database.WriteDeviceData(device); },
+      [&] {
         database.CommitTransaction();
         database.BeginTransaction();
-      }
-      database.WriteDeviceData(*device);
-      ++processed;
-    }
-  }
+      });
   database.CommitTransaction();
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return start.Stop();
 }
 
-QDateTime DateTimeOf(FILETIME time)
-{
-  TruncateToSeconds(time);
-  SYSTEMTIME fields;
-  platform::FileTimeToSystemTime(time, fields);
-  return QDateTime(QDate(fields.wYear, fields.wMonth, fields.wDay),
-                   QTime(fields.wHour, fields.wMinute, fields.wSecond, fields.wMilliseconds), Qt::UTC);
-}
-
-double RawWrite(const Setup& setup, HcDeviceList& devices)
-{
-  double seconds = 0;
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", "raw");
-    db.setDatabaseName(QString::fromStdString(setup.file));
-    db.setUserName("SYSDBA");
-    if (!db.open()) {
-      std::fprintf(stderr, "raw open failed: %s\n", db.lastError().text().toStdString().c_str());
-      std::exit(1);
-    }
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    const auto start = Clock::now();
-    db.transaction();
-    std::int32_t processed = 0;
-    for (std::int32_t pass = 0; processed < setup.records; ++pass) {
-      for (auto& device : devices) {
-        if (processed == setup.records)
-          break;
-        Advance(*device, pass);
-        if (processed != 0 && processed % setup.commitInterval == 0) {
-          db.commit();
-          db.transaction();
-        }
-        query.prepare(QString::fromStdString(LoadStatement("INSERT_TRANSACTION")));
-        query.bindValue(":SERIAL_NUMBER", QString::fromStdString(device->SerialNumber));
-        query.bindValue(":LAST_STATUS_CHANGE", DateTimeOf(device->LastStatusChange));
-        query.bindValue(":DATA", static_cast<int>(device->Data));
-        if (!query.exec()) {
-          std::fprintf(stderr, "raw insert failed: %s\n", query.lastError().text().toStdString().c_str());
-          std::exit(1);
-        }
-        ++processed;
-      }
-    }
-    db.commit();
-    seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  }
-  QSqlDatabase::removeDatabase("raw");
-  return seconds;
-}
-
-double AdoRead(const Setup& setup, std::int32_t& rows)
+Timing AdoRead(const Setup& setup, std::int32_t& rows, bool counted = false)
 {
   HcGenericDatabase<KcGenericAdoDatabase> database(InitString(setup));
-  const auto start = Clock::now();
+  // The worker counts first and starts its clock after the count.
   rows = database.ReadDevicesTransactionCount();
+  if (counted)
+    StartCounting();
+  const Stopwatch start;
   database.BeginTransaction();
   database.ReadDevicesData();
-  for (std::int32_t i = 0; i < rows; ++i)
-    database.ReadNextData();
+  for (std::int32_t i = 0; i < rows; ++i) database.ReadNextData();
   database.CommitTransaction();
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  const Timing timing = start.Stop();
+  if (counted)
+    StopCounting("read ours " + std::to_string(rows));
+  return timing;
 }
 
-double RawRead(const Setup& setup, std::int32_t& rows)
+QSqlDatabase OpenRaw(const Setup& setup)
 {
-  double seconds = 0;
+  QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", "raw");
+  db.setDatabaseName(QString::fromStdString(setup.file));
+  db.setUserName("SYSDBA");
+  if (!db.open()) {
+    std::fprintf(stderr, "raw open failed: %s\n", db.lastError().text().toStdString().c_str());
+    std::exit(1);
+  }
+  return db;
+}
+
+Timing RawWrite(const Setup& setup, HcDeviceList& devices)
+{
+  Timing timing;
   {
-    QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", "raw");
-    db.setDatabaseName(QString::fromStdString(setup.file));
-    db.setUserName("SYSDBA");
-    db.open();
+    QSqlDatabase db = OpenRaw(setup);
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    const auto start = Clock::now();
+    // The program's statement as the driver receives it, made once.
+    const QString text = QString::fromStdString(
+        platform::firebird::ParseNamedParameters(LoadStatement("INSERT_TRANSACTION")).text);
+    const Stopwatch start;
     db.transaction();
-    query.exec(QString::fromStdString(LoadStatement("GET_TRANSACTIONS_COUNT")));
-    query.next();
-    rows = query.value(0).toInt();
-    query.finish();
-    query.exec(QString::fromStdString(LoadStatement("READ_DEVICES_DATA")));
+    bench::WriteLoop(
+        devices, setup.records, setup.commitInterval,
+        [&](HcDevice& device) {
+          TruncateToSeconds(device.LastStatusChange);
+          SYSTEMTIME fields;
+          platform::FileTimeToSystemTime(device.LastStatusChange, fields);
+          query.prepare(text);
+          query.bindValue(0, QString::fromStdString(device.SerialNumber));
+          query.bindValue(
+              1,
+              QDateTime(QDate(fields.wYear, fields.wMonth, fields.wDay),
+                        QTime(fields.wHour, fields.wMinute, fields.wSecond, fields.wMilliseconds), Qt::UTC));
+          query.bindValue(2, static_cast<int>(device.Data));
+          if (!query.exec()) {
+            std::fprintf(stderr, "raw insert failed: %s\n", query.lastError().text().toStdString().c_str());
+            std::exit(1);
+          }
+        },
+        [&] {
+          db.commit();
+          db.transaction();
+        });
+    db.commit();
+    timing = start.Stop();
+  }
+  QSqlDatabase::removeDatabase("raw");
+  return timing;
+}
+
+Timing RawRead(const Setup& setup, std::int32_t& rows)
+{
+  Timing timing;
+  {
+    QSqlDatabase db = OpenRaw(setup);
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    const QString text = QString::fromStdString(LoadStatement("READ_DEVICES_DATA"));
+    const Stopwatch start;
+    db.transaction();
+    query.exec(text);
     std::string serial;
     FILETIME time{};
     std::int32_t data = 0;
-    std::int32_t read = 0;
-    while (read < rows && query.next()) {
+    rows = 0;
+    while (query.next()) {
       serial = query.value(0).toString().toStdString();
       const QDateTime stamp = query.value(1).toDateTime();
-      SYSTEMTIME fields;
-      fields.wYear = static_cast<std::uint16_t>(stamp.date().year());
-      fields.wMonth = static_cast<std::uint16_t>(stamp.date().month());
-      fields.wDay = static_cast<std::uint16_t>(stamp.date().day());
-      fields.wHour = static_cast<std::uint16_t>(stamp.time().hour());
-      fields.wMinute = static_cast<std::uint16_t>(stamp.time().minute());
-      fields.wSecond = static_cast<std::uint16_t>(stamp.time().second());
-      fields.wMilliseconds = static_cast<std::uint16_t>(stamp.time().msec());
+      const QDate date = stamp.date();
+      const QTime clock = stamp.time();
+      SYSTEMTIME fields{};
+      fields.wYear = static_cast<std::uint16_t>(date.year());
+      fields.wMonth = static_cast<std::uint16_t>(date.month());
+      fields.wDay = static_cast<std::uint16_t>(date.day());
+      fields.wHour = static_cast<std::uint16_t>(clock.hour());
+      fields.wMinute = static_cast<std::uint16_t>(clock.minute());
+      fields.wSecond = static_cast<std::uint16_t>(clock.second());
+      fields.wMilliseconds = static_cast<std::uint16_t>(clock.msec());
       platform::SystemTimeToFileTime(fields, time);
       data = query.value(2).toInt();
-      ++read;
+      ++rows;
     }
     query.finish();
     db.commit();
-    seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (read != rows || data == -1 || serial.empty())
-      std::fprintf(stderr, "raw read %d of %d rows\n", read, rows);
+    timing = start.Stop();
+    if (data == -1 || serial.empty())
+      std::fprintf(stderr, "raw read %d rows\n", rows);
   }
   QSqlDatabase::removeDatabase("raw");
-  return seconds;
+  return timing;
+}
+
+void CountInstructions(Setup setup, HcDeviceList& devices)
+{
+  if (!UnderValgrind())
+    std::printf("(not under valgrind: the marks count nothing; run bench/count-instructions.py)\n");
+  for (const std::int32_t records : {2000, 4000}) {
+    setup.records = records;
+    const std::string size = " " + std::to_string(records);
+    for (const bool ours : {true, false}) {
+      ResetTables(setup, devices);
+      StartCounting();
+      ours ? AdoWrite(setup, devices) : RawWrite(setup, devices);
+      StopCounting(std::string("write ") + (ours ? "ours" : "least") + size);
+      std::int32_t rows = 0;
+      if (ours) {
+        AdoRead(setup, rows, true);
+      } else {
+        StartCounting();
+        RawRead(setup, rows);
+        StopCounting("read least" + size);
+      }
+      if (rows != records)
+        std::fprintf(stderr, "read %d rows of %d\n", rows, records);
+    }
+  }
 }
 
 }  // namespace
@@ -188,12 +227,22 @@ double RawRead(const Setup& setup, std::int32_t& rows)
 int main(int argc, char** argv)
 {
   Setup setup;
-  if (argc > 1)
-    setup.devices = std::atoi(argv[1]);
-  if (argc > 2)
-    setup.records = std::atoi(argv[2]);
-  if (argc > 3)
-    setup.commitInterval = static_cast<std::uint32_t>(std::atoi(argv[3]));
+  const bool count = argc > 1 && std::string(argv[1]) == "--count";
+  if (!count) {
+    if (argc > 1)
+      setup.devices = std::atoi(argv[1]);
+    if (argc > 2)
+      setup.records = std::atoi(argv[2]);
+    if (argc > 3)
+      setup.commitInterval = static_cast<std::uint32_t>(std::atoi(argv[3]));
+    if (argc > 4)
+      setup.rounds = std::atoi(argv[4]);
+  }
+  if (setup.devices <= 0 || setup.records < setup.devices || setup.commitInterval == 0 || setup.rounds <= 0) {
+    std::fprintf(stderr,
+                 "usage: ado_bench [devices] [records >= devices] [commit interval] [rounds] | --count\n");
+    return 2;
+  }
 
   std::string reason;
   if (!KeepBareDataSourcesEmbedded(&reason))
@@ -212,38 +261,51 @@ int main(int argc, char** argv)
     HcGenericDatabase<KcGenericAdoDatabase> database(InitString(setup));
     EnsureDateTimeDomain(*database.Backend());
     database.CreateTables();
-    database.BeginTransaction();
-    database.WriteDevices(devices);
-    database.CommitTransaction();
     const HcConnectionInfo info = database.DescribeConnection();
-    std::printf("ADO path benchmark: %d devices, %d records per run, commit every %u, protocol %s, forced writes %s\n",
-                setup.devices, setup.records, setup.commitInterval, info.protocol.c_str(),
-                info.forcedWrites ? "on" : "off");
+    std::printf(
+        "ADO path benchmark: %d devices, %d records per run, commit every %u, %d rounds, protocol %s, "
+        "forced writes %s\n",
+        setup.devices, setup.records, setup.commitInterval, setup.rounds, info.protocol.c_str(),
+        info.forcedWrites ? "on" : "off");
   }
-
-  // "baab" starts with the Qt SQL loop, to show what the order itself weighs.
-  const bool rawFirst = argc > 4 && std::string(argv[4]) == "baab";
-  double adoWrite = 0, rawWrite = 0;
-  for (int run = 0; run < 4; ++run) {
-    if ((run == 0 || run == 3) != rawFirst)
-      adoWrite += AdoWrite(setup, devices);
-    else
-      rawWrite += RawWrite(setup, devices);
+  if (count) {
+    CountInstructions(setup, devices);
+  } else {
+    std::vector<double> adoWrite, rawWrite, adoRead, rawRead, adoWriteCpu, rawWriteCpu, adoReadCpu,
+        rawReadCpu;
+    for (int round = 0; round < setup.rounds; ++round) {
+      const bool adoFirst = round % 2 == 0;
+      for (int turn = 0; turn < 2; ++turn) {
+        const bool ado = (turn == 0) == adoFirst;
+        ResetTables(setup, devices);
+        const Timing write = ado ? AdoWrite(setup, devices) : RawWrite(setup, devices);
+        std::int32_t rows = 0;
+        const Timing read = ado ? AdoRead(setup, rows) : RawRead(setup, rows);
+        const std::int32_t written = setup.records / setup.devices * setup.devices;
+        if (rows != written)
+          std::fprintf(stderr, "read %d rows of %d\n", rows, written);
+        (ado ? adoWrite : rawWrite).push_back(written / write.wall);
+        (ado ? adoWriteCpu : rawWriteCpu).push_back(written / write.cpu);
+        (ado ? adoRead : rawRead).push_back(rows / read.wall);
+        (ado ? adoReadCpu : rawReadCpu).push_back(rows / read.cpu);
+        std::printf("round %d %-11s write %9.0f rec/s (cpu %9.0f)   read %9.0f rec/s (cpu %9.0f)\n",
+                    round + 1, ado ? "ADO path" : "Qt SQL loop", written / write.wall, written / write.cpu,
+                    rows / read.wall, rows / read.cpu);
+        std::fflush(stdout);
+      }
+    }
+    std::printf("medians over %d rounds (Qt SQL loop = the least work of Qt SQL)\n", setup.rounds);
+    std::printf(
+        "write  wall: ADO path %9.0f rec/s   Qt SQL loop %9.0f rec/s   ratio %.3f   cpu: ADO path %9.0f "
+        "rec/s   Qt SQL loop %9.0f rec/s   ratio %.3f\n",
+        Median(adoWrite), Median(rawWrite), Median(adoWrite) / Median(rawWrite), Median(adoWriteCpu),
+        Median(rawWriteCpu), Median(adoWriteCpu) / Median(rawWriteCpu));
+    std::printf(
+        "read   wall: ADO path %9.0f rec/s   Qt SQL loop %9.0f rec/s   ratio %.3f   cpu: ADO path %9.0f "
+        "rec/s   Qt SQL loop %9.0f rec/s   ratio %.3f\n",
+        Median(adoRead), Median(rawRead), Median(adoRead) / Median(rawRead), Median(adoReadCpu),
+        Median(rawReadCpu), Median(adoReadCpu) / Median(rawReadCpu));
   }
-  const double written = 2.0 * setup.records;
-  std::printf("write  ADO path %10.0f records/s   Qt SQL loop %10.0f records/s   ratio %.3f\n", written / adoWrite,
-              written / rawWrite, rawWrite / adoWrite);
-
-  std::int32_t rows = 0;
-  double adoRead = 0, rawRead = 0;
-  for (int run = 0; run < 4; ++run) {
-    if ((run == 0 || run == 3) != rawFirst)
-      adoRead += AdoRead(setup, rows);
-    else
-      rawRead += RawRead(setup, rows);
-  }
-  std::printf("read   ADO path %10.0f records/s   Qt SQL loop %10.0f records/s   ratio %.3f   (%d rows a run)\n",
-              2.0 * rows / adoRead, 2.0 * rows / rawRead, rawRead / adoRead, rows);
 
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);

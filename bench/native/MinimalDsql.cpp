@@ -1,5 +1,6 @@
 #include "MinimalDsql.h"
 
+#include "../common/FirebirdTime.h"
 #include "platform/firebird/StatusText.h"
 
 #include <chrono>
@@ -12,9 +13,8 @@ namespace {
 using platform::firebird::ClientApi;
 
 constexpr unsigned short Dialect = 3;
-// The client counts dates from 1858-11-17 (modified Julian day 0).
-constexpr std::int64_t UnixEpochMjd = 40587;
-constexpr std::uint64_t TicksPerTimeUnit = 1000;  // ISC_TIME counts 1/10000 s
+using bench::ToFileTime;
+using bench::ToTimestamp;
 
 void AppendItem(std::string& buffer, char item, const std::string& value)
 {
@@ -34,33 +34,6 @@ struct Sqlda {
   XSQLDA* get() { return reinterpret_cast<XSQLDA*>(storage.data()); }
   std::vector<std::int64_t> storage;
 };
-
-ISC_TIMESTAMP ToTimestamp(const FILETIME& time)
-{
-  const std::int64_t sinceEpoch = static_cast<std::int64_t>(platform::ToTicks(time)) -
-                                  static_cast<std::int64_t>(platform::UnixEpochTicks);
-  const std::int64_t perDay = static_cast<std::int64_t>(platform::TicksPerDay);
-  std::int64_t days = sinceEpoch / perDay;
-  std::int64_t rest = sinceEpoch % perDay;
-  if (rest < 0) {
-    rest += perDay;
-    --days;
-  }
-  ISC_TIMESTAMP stamp;
-  stamp.timestamp_date = static_cast<ISC_DATE>(days + UnixEpochMjd);
-  stamp.timestamp_time = static_cast<ISC_TIME>(static_cast<std::uint64_t>(rest) / TicksPerTimeUnit);
-  return stamp;
-}
-
-FILETIME ToFileTime(const ISC_TIMESTAMP& stamp)
-{
-  const std::int64_t days = static_cast<std::int64_t>(stamp.timestamp_date) - UnixEpochMjd;
-  const std::uint64_t ticks =
-      static_cast<std::uint64_t>(days * static_cast<std::int64_t>(platform::TicksPerDay) +
-                                 static_cast<std::int64_t>(platform::UnixEpochTicks)) +
-      static_cast<std::uint64_t>(stamp.timestamp_time) * TicksPerTimeUnit;
-  return platform::FromTicks(ticks);
-}
 
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -129,7 +102,7 @@ void MinimalDsqlLoop::Commit()
 
 double MinimalDsqlLoop::Write(const std::string& insertText, const std::vector<std::string>& serials,
                               std::int32_t records, std::uint32_t commitInterval, const FILETIME& firstDay,
-                              std::int32_t& written)
+                              std::int32_t& written, bool describeEachRecord)
 {
   written = 0;
   if (serials.empty() || commitInterval == 0)
@@ -138,16 +111,41 @@ double MinimalDsqlLoop::Write(const std::string& insertText, const std::vector<s
   XSQLDA* in = input.get();
   std::vector<std::int32_t> data(serials.size(), 0);
   ISC_SHORT present = 0;
+  ISC_TIMESTAMP stamp{};
   ISC_STATUS_ARRAY status{};
   const std::uint32_t passes =
       static_cast<std::uint32_t>(records) / static_cast<std::uint32_t>(serials.size());
   std::uint32_t processed = 0;
 
+  // The input description, once: each value goes with its own type and the
+  // server converts it to the column's, as the program sends it.
+  auto describeInput = [&]() {
+    in->sqld = 3;
+    XSQLVAR& serialVar = in->sqlvar[0];
+    serialVar.sqltype = SQL_TEXT | 1;
+    serialVar.sqlscale = 0;
+    serialVar.sqlsubtype = 0;
+    serialVar.sqlind = &present;
+    XSQLVAR& timeVar = in->sqlvar[1];
+    timeVar.sqltype = SQL_TIMESTAMP | 1;
+    timeVar.sqlscale = 0;
+    timeVar.sqlsubtype = 0;
+    timeVar.sqllen = sizeof(ISC_TIMESTAMP);
+    timeVar.sqldata = reinterpret_cast<ISC_SCHAR*>(&stamp);
+    timeVar.sqlind = &present;
+    XSQLVAR& dataVar = in->sqlvar[2];
+    dataVar.sqltype = SQL_LONG | 1;
+    dataVar.sqllen = sizeof(ISC_LONG);
+    dataVar.sqlscale = 0;
+    dataVar.sqlsubtype = 0;
+    dataVar.sqlind = &present;
+  };
+  describeInput();
+
   const auto start = std::chrono::steady_clock::now();
   Start();
   for (std::uint32_t pass = 0; pass < passes; ++pass) {
-    ISC_TIMESTAMP stamp =
-        ToTimestamp(platform::FromTicks(platform::ToTicks(firstDay) + pass * platform::TicksPerDay));
+    stamp = ToTimestamp(platform::FromTicks(platform::ToTicks(firstDay) + pass * platform::TicksPerDay));
     for (std::size_t device = 0; device < serials.size(); ++device) {
       data[device] += 6 * (std::rand() % 100);
       if (processed != 0 && processed % commitInterval == 0) {
@@ -156,29 +154,17 @@ double MinimalDsqlLoop::Write(const std::string& insertText, const std::vector<s
       }
       api_.isc_dsql_prepare(status, &transaction_, &statement_, 0, insertText.c_str(), Dialect, nullptr);
       Check(status, "isc_dsql_prepare");
-      api_.isc_dsql_describe_bind(status, &statement_, SQLDA_VERSION1, in);
-      Check(status, "isc_dsql_describe_bind");
-      if (in->sqld != 3)
-        throw MinimalDsqlError("the insert statement does not have three parameters");
-
+      if (describeEachRecord) {
+        api_.isc_dsql_describe_bind(status, &statement_, SQLDA_VERSION1, in);
+        Check(status, "isc_dsql_describe_bind");
+        if (in->sqld != 3)
+          throw MinimalDsqlError("the insert statement does not have three parameters");
+        describeInput();
+      }
       const std::string& serial = serials[device];
-      XSQLVAR& serialVar = in->sqlvar[0];
-      serialVar.sqltype = SQL_TEXT | 1;
-      serialVar.sqllen = static_cast<ISC_SHORT>(serial.size());
-      serialVar.sqldata = const_cast<ISC_SCHAR*>(serial.data());
-      serialVar.sqlind = &present;
-      XSQLVAR& timeVar = in->sqlvar[1];
-      timeVar.sqltype = SQL_TIMESTAMP | 1;
-      timeVar.sqllen = sizeof(ISC_TIMESTAMP);
-      timeVar.sqldata = reinterpret_cast<ISC_SCHAR*>(&stamp);
-      timeVar.sqlind = &present;
-      XSQLVAR& dataVar = in->sqlvar[2];
-      dataVar.sqltype = SQL_LONG | 1;
-      dataVar.sqllen = sizeof(ISC_LONG);
-      dataVar.sqlscale = 0;
-      dataVar.sqldata = reinterpret_cast<ISC_SCHAR*>(&data[device]);
-      dataVar.sqlind = &present;
-
+      in->sqlvar[0].sqllen = static_cast<ISC_SHORT>(serial.size());
+      in->sqlvar[0].sqldata = const_cast<ISC_SCHAR*>(serial.data());
+      in->sqlvar[2].sqldata = reinterpret_cast<ISC_SCHAR*>(&data[device]);
       api_.isc_dsql_execute(status, &transaction_, &statement_, SQLDA_VERSION1, in);
       Check(status, "isc_dsql_execute");
       ++processed;

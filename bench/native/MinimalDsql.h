@@ -35,11 +35,15 @@ public:
   // record adds 6 * (rand() % 100) to its device's DATA (starting at 0), and
   // every commitInterval records the transaction is committed and a new one
   // started. insertText has positional "?" markers in the order
-  // SERIAL_NUMBER, LAST_STATUS_CHANGE, DATA. The statement is prepared and
-  // its bind described for every record. Returns the seconds from the first
-  // transaction's start to the last commit; written is the records written.
+  // SERIAL_NUMBER, LAST_STATUS_CHANGE, DATA. The statement is prepared for
+  // every record (the program's workload) and executed with an input XSQLDA
+  // built once: the least the client library needs. With describeEachRecord
+  // the bind is also described for every record, as the program's first
+  // native path did. Returns the seconds from the first transaction's start
+  // to the last commit; written is the records written.
   double Write(const std::string& insertText, const std::vector<std::string>& serials, std::int32_t records,
-               std::uint32_t commitInterval, const FILETIME& firstDay, std::int32_t& written);
+               std::uint32_t commitInterval, const FILETIME& firstDay, std::int32_t& written,
+               bool describeEachRecord = false);
 
   // Prepares and runs selectText (SERIAL_NUMBER, LAST_STATUS_CHANGE, DATA)
   // in one transaction and fetches every row, converting the three columns

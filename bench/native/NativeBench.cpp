@@ -1,10 +1,15 @@
 // bench-native: the program's native write and read paths, driven through
-// its own worker, side by side with a minimal loop over the same DSQL calls,
-// on a fresh embedded database in a temporary folder. Prints records per
-// second of both and their ratio, then how the resident size grows when a
-// read covers ten times the records. Figures only: nothing here fails on a
-// time.
+// its own worker, side by side with the least work the DSQL API needs for
+// the same rows (MinimalDsqlLoop), on a fresh embedded database in a
+// temporary folder. Prints records per second of both, the wall and CPU
+// ratios of the medians and the number of rounds, then how the resident size
+// grows when a read covers ten times the records. With --count (under
+// bench/count-instructions.py) it runs a 2000- and a 4000-record write and
+// read of each side with callgrind marks instead. Figures only: nothing here
+// fails on a time.
 
+#include "../common/InstructionMarks.h"
+#include "../common/Rounds.h"
 #include "MinimalDsql.h"
 
 #include "backends/BenchmarkBackends.h"
@@ -23,6 +28,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +45,9 @@ namespace {
 
 struct Options {
   std::int32_t records = 100000;
+  // Records each read covers; more than records fills the table server-side
+  // first (0: what the last write left).
+  std::int32_t readRecords = 0;
   std::int32_t rounds = 5;
   bool memory = true;
   std::int32_t devices = 1000;
@@ -67,6 +76,11 @@ struct Options {
   bool selfCheck = false;
   // B runs on a thread of its own, as the worker does, not on the main one.
   bool bThread = false;
+  // B also describes the bind for every record, as the program's first
+  // native path did (the yardstick before the least-work one).
+  bool sameCalls = false;
+  // Instruction counts under callgrind instead of timed rounds.
+  bool count = false;
 };
 
 void PrintUsage(std::FILE* to)
@@ -74,6 +88,8 @@ void PrintUsage(std::FILE* to)
   std::fprintf(to,
                "usage: bench-native [--records N] [--rounds N] [--no-memory]\n"
                "  --records N   records per measured run (default 100000, whole passes over 1000 devices)\n"
+               "  --read N      records each read covers (default: what the last write left; more fills the\n"
+               "                table server-side first)\n"
                "  --rounds N    measured write runs of each path, alternating (default 5; reads: three times "
                "as many)\n"
                "  --no-memory   skip the resident-size check (reads of 100000 and 1000000 records)\n"
@@ -84,7 +100,10 @@ void PrintUsage(std::FILE* to)
                "  --no-warm-up  no unmeasured write of each side before the rounds\n"
                "  --fixed-order the same side writes first in every round (default: it changes)\n"
                "  --a-vs-a      B's runs go through the worker as well (the noise floor)\n"
-               "  --b-thread    B attaches and writes on a thread of its own\n");
+               "  --b-thread    B attaches and writes on a thread of its own\n"
+               "  --same-calls  B also describes the bind for every record (the earlier yardstick)\n"
+               "  --count       2000- and 4000-record runs of each side with callgrind marks (see\n"
+               "                bench/count-instructions.py)\n");
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv)
@@ -102,6 +121,9 @@ std::optional<Options> ParseOptions(int argc, char** argv)
     const std::string argument = argv[i];
     if (argument == "--records" && i + 1 < argc) {
       if (!number(argv[++i], options.devices, options.records))
+        return std::nullopt;
+    } else if (argument == "--read" && i + 1 < argc) {
+      if (!number(argv[++i], 0, options.readRecords))
         return std::nullopt;
     } else if (argument == "--rounds" && i + 1 < argc) {
       if (!number(argv[++i], 1, options.rounds))
@@ -122,6 +144,10 @@ std::optional<Options> ParseOptions(int argc, char** argv)
       options.selfCheck = true;
     } else if (argument == "--b-thread") {
       options.bThread = true;
+    } else if (argument == "--same-calls") {
+      options.sameCalls = true;
+    } else if (argument == "--count") {
+      options.count = true;
     } else if (argument == "--no-warm-up") {
       options.warmUp = false;
     } else {
@@ -154,6 +180,15 @@ public:
 private:
   std::string path_;
 };
+
+// User and system seconds of the whole process.
+double ProcessCpuSeconds()
+{
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 // The worker as the program's windows drive it: commands posted, answers
 // awaited on this thread's queue. Construct and use on one thread.
@@ -209,6 +244,8 @@ public:
   }
 
   const HcDeviceList& Devices() const { return devices_; }
+  // Processor seconds of the last run, from its start to its end notification.
+  double LastRunCpu() const { return runCpu_; }
 
 private:
   double RunSeconds(const char* what)
@@ -226,12 +263,17 @@ private:
       MSG message;
       if (queue_.Get(message, 200)) {
         silentSince = 0;
+        // The processor time between the two notifications is the run's
+        // own (this thread only waits): the worker's count before a read
+        // stays outside it, as it stays outside the run's clock.
         if (message.message == UM_RUN_STARTED) {
           started_ = true;
           startClock_ = static_cast<std::uint32_t>(message.lParam);
+          startCpu_ = ProcessCpuSeconds();
         } else if (message.message == UM_RUN_ENDED) {
           ended_ = true;
           endClock_ = static_cast<std::uint32_t>(message.lParam);
+          runCpu_ = ProcessCpuSeconds() - startCpu_;
         }
         if (message.message == notification)
           return;
@@ -256,6 +298,8 @@ private:
   bool ended_ = false;
   std::uint32_t startClock_ = 0;
   std::uint32_t endClock_ = 0;
+  double startCpu_ = 0;
+  double runCpu_ = 0;
 };
 
 struct Target {
@@ -284,12 +328,7 @@ void Expect(std::int64_t actual, std::int64_t expected, const std::string& what)
                              " were expected");
 }
 
-double Median(std::vector<double> values)
-{
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
+using bench::Median;
 
 // kB figures of /proc/self/status ("VmHWM", "VmRSS"); -1 when missing.
 long StatusKilobytes(const char* field)
@@ -393,15 +432,77 @@ void PrintRound(const char* operation, int round, std::int64_t records, double a
   std::fflush(stdout);
 }
 
-// Rates of the rounds' medians (the median time gives the median rate).
+// Rates of the rounds' medians (the median time gives the median rate), by
+// the wall clock and by the process's processor time.
 void PrintSummary(const char* operation, std::int64_t records, const std::vector<double>& a,
-                  const std::vector<double>& b)
+                  const std::vector<double>& b, const std::vector<double>& cpuA,
+                  const std::vector<double>& cpuB)
 {
   const double rateA = records / Median(a);
   const double rateB = records / Median(b);
   const double ratio = rateA / rateB;
-  std::printf("  %-5s  A %10.0f rec/s   B %10.0f rec/s   A/B %.3f   (target 0.95: %s)\n", operation, rateA,
-              rateB, ratio, ratio >= 0.95 ? "met" : "missed");
+  const double cpuRatio = Median(cpuB) / Median(cpuA);
+  std::printf(
+      "  %-5s  wall: A %10.0f rec/s   B %10.0f rec/s   A/B %.3f   cpu: A %7.3f s   B %7.3f s   A/B %.3f"
+      "   over %zu rounds   (target 0.95: %s)\n",
+      operation, rateA, rateB, ratio, Median(cpuA), Median(cpuB), cpuRatio, a.size(),
+      ratio >= 0.95 && cpuRatio >= 0.95 ? "met" : "missed");
+}
+
+// Callgrind marks around a 2000- and a 4000-record write and read of each
+// side; bench/count-instructions.py takes the differences. A's read runs as
+// the worker runs it, on this thread, so that the marks can leave out the
+// count the worker makes before its timed extent.
+void CountInstructions(WorkerSession& worker, const Target& target, const std::string& insertText,
+                       const std::string& select, const Options& options)
+{
+  if (!UnderValgrind())
+    std::printf("(not under valgrind: the marks count nothing; run bench/count-instructions.py)\n");
+  for (const std::int32_t records : {2000, 4000}) {
+    const std::string size = " " + std::to_string(records);
+    worker.ResetTables(options.devices);
+    std::int32_t written = 0;
+    StartCounting();
+    worker.Write(records, options.commitInterval, written);
+    StopCounting("write ours" + size);
+    Expect(written, records, "A wrote");
+    {
+      auto database = MakeBenchmarkDatabase(0, target.connectionString);
+      const std::int32_t count = database->ReadDevicesTransactionCount();
+      Expect(count, records, "A's count");
+      std::atomic<std::int32_t> processed{0};
+      StartCounting();
+      database->BeginTransaction();
+      database->ReadDevicesData();
+      for (std::int32_t i = 0; i < count; ++i) {
+        database->ReadNextData();
+        processed.store(i + 1, std::memory_order_relaxed);
+      }
+      database->CommitTransaction();
+      StopCounting("read ours" + size);
+    }
+    worker.ResetTables(options.devices);
+    std::vector<std::string> serials;
+    for (const auto& device : worker.Devices()) serials.push_back(device->SerialNumber);
+    {
+      auto loop = target.Attach();
+      StartCounting();
+      loop->Write(insertText, serials, records, options.commitInterval, LocalMidnightToday(), written,
+                  options.sameCalls);
+      StopCounting("write least" + size);
+      Expect(written, records, "B wrote");
+      loop->ReleaseStatement();
+    }
+    {
+      auto loop = target.Attach();
+      std::int64_t rows = 0;
+      std::uint64_t checksum = 0;
+      StartCounting();
+      loop->Read(select, rows, checksum);
+      StopCounting("read least" + size);
+      Expect(rows, records, "B read");
+    }
+  }
 }
 
 int Run(const Options& options)
@@ -469,10 +570,20 @@ int Run(const Options& options)
         "A: the program's path, HcDatabaseLogic over MakeBenchmarkDatabase; time = UM_RUN_ENDED - "
         "UM_RUN_STARTED (program clock, ms)\n");
     std::printf(
-        "B: a minimal loop over the same DSQL calls; time = steady clock over the same extent "
+        "B: %s; time = steady clock over the same extent "
         "(first transaction start to last commit)\n"
-        "cpu = process user+system seconds over the run, csw = voluntary context switches\n\n");
+        "cpu = process user+system seconds over the run, csw = voluntary context switches\n\n",
+        options.sameCalls ? "a loop over the DSQL calls of the first native path (prepare, describe_bind, "
+                            "execute per record)"
+                          : "the least work of the DSQL API (prepare and execute per record, input XSQLDA "
+                            "built once; one select fetched into an XSQLDA built once)");
     std::fflush(stdout);
+    if (options.count) {
+      CountInstructions(*worker, target, insert.text, select, options);
+      worker.reset();
+      GetLogManager().Init(logPath, false, 1048576, false, false);
+      return 0;
+    }
 
     // B's own attachment when attachments are long-lived.
     std::unique_ptr<MinimalDsqlLoop> loopB;
@@ -489,6 +600,7 @@ int Run(const Options& options)
         const RunUsage before = RunUsage::Now();
         seconds = worker->Write(options.records, options.commitInterval, written);
         cost = RunUsage::Now() - before;
+        cost.cpu = worker->LastRunCpu();
         Expect(written, records, "A wrote");
       } else {
         std::vector<std::string> serials;
@@ -502,7 +614,7 @@ int Run(const Options& options)
             loopB = target.Attach();
           const RunUsage before = RunUsage::Now();
           seconds = loopB->Write(insert.text, serials, options.records, options.commitInterval,
-                                 LocalMidnightToday(), written);
+                                 LocalMidnightToday(), written, options.sameCalls);
           cost = RunUsage::Now() - before;
         };
         if (options.bThread) {
@@ -543,7 +655,7 @@ int Run(const Options& options)
       writeOne(!options.bFirst, ignored);
       writeOne(options.bFirst, ignored);
     }
-    std::vector<double> writeA, writeB, readA, readB, cpuA, cpuB;
+    std::vector<double> writeA, writeB, readA, readB, cpuA, cpuB, readCpuA, readCpuB;
     for (int round = 1; round <= options.rounds; ++round) {
       if (options.freshDatabase && round > 1) {
         worker.reset();
@@ -580,13 +692,17 @@ int Run(const Options& options)
     if (!worker)
       worker = std::make_unique<WorkerSession>(target.connectionString);
 
-    // Every read covers the table the last write left; one read first
-    // brings its pages in so that no round pays for that alone.
+    // Every read covers the table the last write left, filled up to --read
+    // records; one read first brings its pages in so that no round pays for
+    // that alone.
+    const std::int64_t readRecords = std::max<std::int64_t>(records, options.readRecords);
+    if (readRecords > records)
+      target.Attach()->Execute(FillStatement(records, readRecords - records, options.devices));
     {
       std::int64_t rows = 0;
       std::uint64_t checksum = 0;
       target.Attach()->Read(select, rows, checksum);
-      Expect(rows, records, "B's warm-up read");
+      Expect(rows, readRecords, "B's warm-up read");
     }
     // A read takes a fraction of a second, where a machine's noise weighs
     // most: three times the rounds.
@@ -597,24 +713,28 @@ int Run(const Options& options)
       if (throughWorker) {
         std::int32_t processed = 0;
         readA.push_back(worker->Read(processed));
-        Expect(processed, records, "A read");
+        readCpuA.push_back(worker->LastRunCpu());
+        Expect(processed, readRecords, "A read");
       } else {
         std::int64_t rows = 0;
         std::uint64_t checksum = 0;
-        readB.push_back(target.Attach()->Read(select, rows, checksum));
-        Expect(rows, records, "B read");
+        auto loop = target.Attach();
+        const RunUsage before = RunUsage::Now();
+        readB.push_back(loop->Read(select, rows, checksum));
+        readCpuB.push_back((RunUsage::Now() - before).cpu);
+        Expect(rows, readRecords, "B read");
       }
     };
     for (int round = 1; round <= readRounds; ++round) {
       const bool bFirst = options.alternate ? (round % 2 == 0) != options.bFirst : options.bFirst;
       readOne(!bFirst);
       readOne(bFirst);
-      PrintRound("read", round, records, readA.back(), readB.back());
+      PrintRound("read", round, readRecords, readA.back(), readB.back());
     }
 
     std::printf("\nMedians over %d write and %d read rounds:\n", options.rounds, readRounds);
-    PrintSummary("write", records, writeA, writeB);
-    PrintSummary("read", records, readA, readB);
+    PrintSummary("write", records, writeA, writeB, cpuA, cpuB);
+    PrintSummary("read", readRecords, readA, readB, readCpuA, readCpuB);
     std::fflush(stdout);
 
     if (options.memory) {

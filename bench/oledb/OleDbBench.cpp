@@ -1,12 +1,18 @@
 // oledb_bench [records] [rounds] [oledb|direct]   (defaults 100000, 5, both)
+// oledb_bench --count                              (under bench/count-instructions.py)
 // Writes and reads the benchmark's DEVICE_DATA records through
 // HcGenericDatabase<KcGenericOleDbDatabase>, as the worker runs them, and
-// through a minimal loop over the Firebird OO API doing the same work: the
-// insert prepared for every row, the same values and conversions, a commit
-// every 1000 records, 1000 devices, embedded engine. Each round runs both
-// sides on fresh databases (both writes, then both reads), alternating which
-// side goes first; the medians of the rounds, their ratio (OLE DB / direct,
+// through the least work the Firebird OO API needs for the same rows: per
+// record IAttachment::prepare and IStatement::execute with message metadata
+// and buffer built once; one cursor read with fetchNext into a buffer built
+// once. A commit every 1000 records, 1000 devices, embedded engine, forced
+// writes on. Each round runs both sides on fresh databases (both writes,
+// then both reads), alternating which side goes first; the medians of the
+// rounds by wall clock and by processor time, their ratios (OLE DB / direct,
 // 1.0 = no cost) and the median of the rounds' own ratios are printed.
+#include "../common/FirebirdTime.h"
+#include "../common/InstructionMarks.h"
+#include "../common/Rounds.h"
 #include "backends/native/InterbaseDatabase.h"
 #include "backends/oledb/GenericOleDbDatabase.h"
 #include "engine/CommaText.h"
@@ -35,28 +41,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Processor time of the whole process (the engine's threads included): less
-// disturbed than the wall clock by other work on a shared machine.
-double CpuSeconds()
-{
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return now.tv_sec + now.tv_nsec * 1e-9;
-}
-
-// Wall and processor seconds of one timed phase.
-struct Timing {
-  double wall = 0;
-  double cpu = 0;
-};
-
-struct Stopwatch {
-  Clock::time_point wall = Clock::now();
-  double cpu = CpuSeconds();
-  Timing Stop() const { return {std::chrono::duration<double>(Clock::now() - wall).count(), CpuSeconds() - cpu}; }
-};
+using bench::Median;
+using bench::Stopwatch;
+using bench::Timing;
 
 constexpr std::uint32_t CommitEvery = 1000;
 constexpr std::int32_t DeviceCount = 1000;
@@ -103,33 +90,15 @@ void Prepare(const std::string& file, HcDeviceList& devices)
   database.CommitTransaction();
 }
 
-// The worker's write loop: the devices' times and values advance per pass.
-template <typename Write, typename Commit>
-void WriteLoop(HcDeviceList& devices, std::int32_t records, Write&& write, Commit&& commit)
-{
-  const FILETIME firstDay = LocalMidnightToday();
-  const std::uint32_t passes = static_cast<std::uint32_t>(records) / static_cast<std::uint32_t>(devices.size());
-  std::uint32_t processed = 0;
-  for (std::uint32_t pass = 0; pass < passes; ++pass) {
-    const FILETIME stamp = platform::FromTicks(platform::ToTicks(firstDay) + pass * platform::TicksPerDay);
-    for (auto& device : devices) {
-      device->LastStatusChange = stamp;
-      device->Data += 6 * (std::rand() % 100);
-      if (processed != 0 && processed % CommitEvery == 0)
-        commit();
-      write(*device);
-      ++processed;
-    }
-  }
-}
-
-Timing OleDbWrite(const std::string& file, HcDeviceList& devices, std::int32_t records)
+Timing OleDbWrite(const std::string& file, HcDeviceList& devices, std::int32_t records, bool counted = false)
 {
   HcGenericDatabase<KcGenericOleDbDatabase> database(OleDbString(file));
+  if (counted)
+    StartCounting();
   const Stopwatch start;
   database.BeginTransaction();
-  WriteLoop(
-      devices, records, [&](HcDevice& device) { database.WriteDeviceData(device); },
+  bench::WriteLoop(
+      devices, records, CommitEvery, [&](HcDevice& device) { database.WriteDeviceData(device); },
       [&] {
         database.CommitTransaction();
         database.BeginTransaction();
@@ -138,18 +107,31 @@ Timing OleDbWrite(const std::string& file, HcDeviceList& devices, std::int32_t r
   return start.Stop();
 }
 
-Timing OleDbRead(const std::string& file, std::int32_t& rows)
+// The write as counted: the marks leave out the attachment.
+void OleDbWriteCounted(const std::string& file, HcDeviceList& devices, std::int32_t records)
+{
+  OleDbWrite(file, devices, records, true);
+}
+
+// With counted, the instruction counts cover the timed extent (zeroed after
+// the count, dumped as "read ours <rows>").
+Timing OleDbRead(const std::string& file, std::int32_t& rows, bool counted = false)
 {
   HcGenericDatabase<KcGenericOleDbDatabase> database(OleDbString(file));
   // The count is a scan of its own that the direct loop does not make; the
   // program's read run starts its clock after it as well.
   rows = database.ReadDevicesTransactionCount();
+  if (counted)
+    StartCounting();
   const Stopwatch start;
   database.BeginTransaction();
   database.ReadDevicesData();
   for (std::int32_t i = 0; i < rows; ++i) database.ReadNextData();
   database.CommitTransaction();
-  return start.Stop();
+  const Timing timing = start.Stop();
+  if (counted)
+    StopCounting("read ours " + std::to_string(rows));
+  return timing;
 }
 
 // ---- the direct loop --------------------------------------------------------
@@ -210,36 +192,43 @@ struct Direct {
 Timing DirectWrite(const std::string& file, HcDeviceList& devices, std::int32_t records)
 {
   Direct fb(file);
+  const std::string& text = DirectInsert();
+  // The message, once: the metadata of the first preparation serves every
+  // later one of the same text.
+  Firebird::IMessageMetadata* input = nullptr;
   std::vector<unsigned char> buffer;
+  unsigned offsets[3] = {};
+  unsigned nullOffsets[3] = {};
   const Stopwatch start;
   fb.Begin();
-  WriteLoop(
-      devices, records,
+  bench::WriteLoop(
+      devices, records, CommitEvery,
       [&](HcDevice& device) {
-        const std::string& text = DirectInsert();
         Firebird::IStatement* statement =
             fb.attachment->prepare(&fb.status, fb.transaction, static_cast<unsigned>(text.size()), text.c_str(), 3,
                                    Firebird::IStatement::PREPARE_PREFETCH_METADATA);
         fb.Check("prepare");
-        Firebird::IMessageMetadata* input = statement->getInputMetadata(&fb.status);
-        buffer.assign(input->getMessageLength(&fb.status), 0);
+        if (input == nullptr) {
+          input = statement->getInputMetadata(&fb.status);
+          buffer.assign(input->getMessageLength(&fb.status), 0);
+          for (unsigned i = 0; i < 3; ++i) {
+            offsets[i] = input->getOffset(&fb.status, i);
+            nullOffsets[i] = input->getNullOffset(&fb.status, i);
+            std::memset(&buffer[nullOffsets[i]], 0, 2);
+          }
+          fb.Check("metadata");
+        }
         unsigned char* message = buffer.data();
-        const unsigned serialOffset = input->getOffset(&fb.status, 0);
         const auto length = static_cast<std::uint16_t>(device.SerialNumber.size());
-        std::memcpy(message + serialOffset, &length, 2);
-        std::memcpy(message + serialOffset + 2, device.SerialNumber.data(), length);
+        std::memcpy(message + offsets[0], &length, 2);
+        std::memcpy(message + offsets[0] + 2, device.SerialNumber.data(), length);
         TruncateToSeconds(device.LastStatusChange);
-        SYSTEMTIME fields;
-        platform::FileTimeToSystemTime(device.LastStatusChange, fields);
-        ISC_TIMESTAMP stamp{fb.util->encodeDate(fields.wYear, fields.wMonth, fields.wDay),
-                            fb.util->encodeTime(fields.wHour, fields.wMinute, fields.wSecond,
-                                                fields.wMilliseconds * 10u)};
-        std::memcpy(message + input->getOffset(&fb.status, 1), &stamp, sizeof stamp);
+        const ISC_TIMESTAMP stamp = bench::ToTimestamp(device.LastStatusChange);
+        std::memcpy(message + offsets[1], &stamp, sizeof stamp);
         const std::int32_t data = device.Data;
-        std::memcpy(message + input->getOffset(&fb.status, 2), &data, sizeof data);
+        std::memcpy(message + offsets[2], &data, sizeof data);
         statement->execute(&fb.status, fb.transaction, input, message, nullptr, nullptr);
         fb.Check("execute");
-        input->release();
         statement->free(&fb.status);
       },
       [&] {
@@ -247,7 +236,10 @@ Timing DirectWrite(const std::string& file, HcDeviceList& devices, std::int32_t 
         fb.Begin();
       });
   fb.Commit();
-  return start.Stop();
+  const Timing timing = start.Stop();
+  if (input != nullptr)
+    input->release();
+  return timing;
 }
 
 Timing DirectRead(const std::string& file, std::int32_t& rows)
@@ -277,18 +269,7 @@ Timing DirectRead(const std::string& file, std::int32_t& rows)
     serial.assign(reinterpret_cast<const char*>(&buffer[offsets[0] + 2]), length);
     ISC_TIMESTAMP stamp;
     std::memcpy(&stamp, &buffer[offsets[1]], sizeof stamp);
-    unsigned year, month, day, hours, minutes, seconds, fractions;
-    fb.util->decodeDate(stamp.timestamp_date, &year, &month, &day);
-    fb.util->decodeTime(stamp.timestamp_time, &hours, &minutes, &seconds, &fractions);
-    SYSTEMTIME fields;
-    fields.wYear = static_cast<std::uint16_t>(year);
-    fields.wMonth = static_cast<std::uint16_t>(month);
-    fields.wDay = static_cast<std::uint16_t>(day);
-    fields.wHour = static_cast<std::uint16_t>(hours);
-    fields.wMinute = static_cast<std::uint16_t>(minutes);
-    fields.wSecond = static_cast<std::uint16_t>(seconds);
-    fields.wMilliseconds = static_cast<std::uint16_t>(fractions / 10);
-    platform::SystemTimeToFileTime(fields, time);
+    time = bench::ToFileTime(stamp);
     std::memcpy(&data, &buffer[offsets[2]], sizeof data);
     checksum += data + serial.size() + (time.dwLowDateTime & 1);
     ++rows;
@@ -303,17 +284,58 @@ Timing DirectRead(const std::string& file, std::int32_t& rows)
   return start.Stop();
 }
 
-double Median(std::vector<double> values)
-{
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 }  // namespace
+
+// Callgrind marks around a 2000- and a 4000-record write and read of each
+// side, each on a fresh database; bench/count-instructions.py takes the
+// differences.
+void CountInstructions(const std::string& folder)
+{
+  if (!UnderValgrind())
+    std::printf("(not under valgrind: the marks count nothing; run bench/count-instructions.py)\n");
+  int made = 0;
+  for (const std::int32_t records : {2000, 4000}) {
+    const std::string size = " " + std::to_string(records);
+    for (const bool oledb : {true, false}) {
+      const std::string file = folder + "/count" + std::to_string(++made) + ".fdb";
+      HcDeviceList devices;
+      GenerateDevices(devices, DeviceCount);
+      Prepare(file, devices);
+      const std::string side = oledb ? " ours" : " least";
+      StartCounting();
+      if (oledb)
+        OleDbWriteCounted(file, devices, records);
+      else
+        DirectWrite(file, devices, records);
+      StopCounting("write" + side + size);
+      std::int32_t rows = 0;
+      oledb ? OleDbRead(file, rows, true) : DirectRead(file, rows);
+      if (!oledb)
+        StopCounting("read" + side + size);
+      if (rows != records)
+        Die("read " + std::to_string(rows) + " rows of " + std::to_string(records));
+      std::filesystem::remove(file);
+    }
+  }
+}
 
 int main(int argc, char** argv)
 {
+  if (argc > 1 && std::string(argv[1]) == "--count") {
+    if (!platform::firebird::ClientLibrary::Instance().IsLoaded())
+      Die(platform::firebird::ClientLibrary::Instance().Error());
+    if (FAILED(CoInitialize(nullptr)))
+      Die("CoInitialize");
+    std::string folder = "/tmp/tarvoque-oledb-bench-XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr)
+      Die("no temporary folder");
+    GetLogManager().Init(folder + "/bench.log", true, 64u << 20, true, false);
+    CountInstructions(folder);
+    CoUninitialize();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return 0;
+  }
   const std::int32_t records = argc > 1 ? std::atoi(argv[1]) : 100000;
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
   // One side alone, for a profiler.
@@ -385,13 +407,17 @@ int main(int argc, char** argv)
   }
   if (!only.empty())
     return 0;
-  std::printf("median write  OLE DB %9.0f rec/s   direct %9.0f rec/s   ratio %.3f   (median of round ratios %.3f)\n",
-              Median(oledbWrite), Median(directWrite), Median(oledbWrite) / Median(directWrite),
-              Median(writePairs));
-  std::printf("median read   OLE DB %9.0f rec/s   direct %9.0f rec/s   ratio %.3f   (median of round ratios %.3f)\n",
-              Median(oledbRead), Median(directRead), Median(oledbRead) / Median(directRead), Median(readPairs));
-  std::printf("per processor second: write ratio %.3f, read ratio %.3f\n",
-              Median(oledbWriteCpu) / Median(directWriteCpu), Median(oledbReadCpu) / Median(directReadCpu));
+  std::printf("medians over %d rounds (direct = the least work of the OO API)\n", rounds);
+  std::printf(
+      "write  wall: OLE DB %9.0f rec/s   direct %9.0f rec/s   ratio %.3f (median of round ratios %.3f)"
+      "   cpu: OLE DB %9.0f rec/s   direct %9.0f rec/s   ratio %.3f\n",
+      Median(oledbWrite), Median(directWrite), Median(oledbWrite) / Median(directWrite), Median(writePairs),
+      Median(oledbWriteCpu), Median(directWriteCpu), Median(oledbWriteCpu) / Median(directWriteCpu));
+  std::printf(
+      "read   wall: OLE DB %9.0f rec/s   direct %9.0f rec/s   ratio %.3f (median of round ratios %.3f)"
+      "   cpu: OLE DB %9.0f rec/s   direct %9.0f rec/s   ratio %.3f\n",
+      Median(oledbRead), Median(directRead), Median(oledbRead) / Median(directRead), Median(readPairs),
+      Median(oledbReadCpu), Median(directReadCpu), Median(oledbReadCpu) / Median(directReadCpu));
 
   CoUninitialize();
   std::error_code ignored;

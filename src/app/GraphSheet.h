@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -37,8 +38,16 @@ public:
   static bool IsOpen();
 
   // Placement beside the main window, from its frame rectangle in screen
-  // coordinates: left edge at its right edge, tops aligned.
+  // coordinates: left edge at its right edge, tops aligned, but never
+  // partly off the screen's available area.
   void FollowMainWindow(const QRect& ownerFrame);
+
+  // Where a sheet frame of frameSize goes: flush right of ownerFrame with
+  // the tops aligned, moved back inside available where it would leave it.
+  static QPoint DockedPosition(const QRect& ownerFrame, const QSize& frameSize, const QRect& available);
+  // How far the owner moves sideways so that it and the docked sheet both
+  // fit available: 0 when they fit already; never past available's left.
+  static int PairShift(const QRect& ownerFrame, const QSize& frameSize, const QRect& available);
 
   // Fed by the main window's run handlers and statistics update.
   void StartCurve(std::int32_t target) { graph_.StartCurve(target); }
@@ -62,8 +71,22 @@ public:
   TGraphWin& Graphix() { return *graphix_; }
   QWidget& Legend() { return *legend_; }
 
+signals:
+  // The window manager asked to close the sheet (it offers no button for
+  // it, but Alt+F4 and the like still arrive); the sheet stays until its
+  // owner closes it the way its RunGraphix action does. A close after the
+  // owner's own (the program ending) is accepted.
+  void CloseRequested();
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+
 private:
   void FormCreate(QWidget& owner);
+  QSize FrameSize() const;
+  // What the owner's decoration adds to its size: the best guess of the
+  // sheet's own before the window manager has framed it.
+  QSize decoration_;
 
   TGraphWin* graphix_;
   QWidget* legend_;

@@ -2,10 +2,12 @@
 
 #include "app/GraphSheet.h"
 
+#include "app/ElidedLabel.h"
 #include "app/NativeParameters.h"
 #include "app/OperatorPrompts.h"
 #include "app/Repository.h"
 #include "app/ToolBarIcons.h"
+#include "engine/ConnectionText.h"
 #include "engine/DatabaseLogic.h"
 #include "platform/Clock.h"
 
@@ -128,6 +130,7 @@ TForm1::TForm1(TRepository& repository, HiOperatorPrompts* prompts, QWidget* par
   Devices.clear();
   TabControl1Change();
   ShowEmbeddedState();
+  ShowDataSource();
 
   Timer1->start();
 }
@@ -220,7 +223,8 @@ void TForm1::BuildWindow()
   tabColumn->setSpacing(2);
   auto* dataSourceGroup = new QGroupBox(QStringLiteral("Data Source Control"), tabFrame);
   auto* dataSourceRow = new QHBoxLayout(dataSourceGroup);
-  DataSourcePanel = new QLabel(QStringLiteral("Database file"), dataSourceGroup);
+  // A long path keeps its file name in sight.
+  DataSourcePanel = new TElidedLabel(QStringLiteral("Database file"), Qt::ElideLeft, dataSourceGroup);
   DataSourcePanel->setObjectName(QStringLiteral("DataSourcePanel"));
   DataSourcePanel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   DataSourcePanel->setFrameShape(QFrame::Panel);
@@ -334,15 +338,16 @@ void TForm1::BuildWindow()
   column->addStretch(1);
   setCentralWidget(central);
 
-  StatusPanel = new QLabel(QString::fromLatin1(IdleStatusText), this);
+  StatusPanel = new TElidedLabel(QString::fromLatin1(IdleStatusText), Qt::ElideRight, this);
   StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
   // A failure of the client is long, and what to do about it stands at its
-  // end: the panel holds three lines of a smaller face and wraps.
+  // end: the panel holds three lines of a smaller face and wraps; what goes
+  // beyond them is elided, and the tooltip has it all.
   QFont statusFont = ConsoleFont(false);
   statusFont.setPixelSize(12);
   StatusPanel->setFont(statusFont);
   StatusPanel->setMinimumWidth(1);
-  StatusPanel->setWordWrap(true);
+  StatusPanel->SetMaximumLines(3);
   StatusPanel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   StatusPanel->setFixedHeight(QFontMetrics(statusFont).lineSpacing() * 3 + 4);
   statusBar()->addWidget(StatusPanel, 1);
@@ -382,6 +387,9 @@ void TForm1::OnMessage(const std::string& timeStamp, const std::string& /*catego
 {
   if (level < KcLogLevel::Warning)
     return;
+  // Counted here, before the logging thread posts the answer of its
+  // command, so the answer sees the warning.
+  warnings_.fetch_add(1);
   // The whole message on one line: a client failure comes in several lines,
   // and what to do about it stands on the last.
   const QString oneLine = QString::fromStdString(message).simplified();
@@ -395,7 +403,7 @@ void TForm1::customEvent(QEvent* event)
     const auto* notification = static_cast<TWorkerEvent*>(event);
     HandleWorkerMessage(notification->Message, notification->LParam);
   } else if (event->type() == LogEventType) {
-    SetStatus(static_cast<TLogEvent*>(event)->Text);
+    SetStatus(static_cast<TLogEvent*>(event)->Text, currentAction_);
   } else {
     QMainWindow::customEvent(event);
   }
@@ -403,26 +411,34 @@ void TForm1::customEvent(QEvent* event)
 
 void TForm1::HandleWorkerMessage(std::uint32_t message, LPARAM lParam)
 {
+  // The worker answers only once it has connected: a first answer with no
+  // warning since the connect tells that the connect succeeded.
+  ActionEnded(TActionKind::Connect);
   switch (message) {
     case UM_TABLES_CREATED:
       CreateTables->setEnabled(true);
+      ActionEnded(TActionKind::CreateTables);
       break;
     case UM_TABLES_DROPPED:
       DropTables->setEnabled(true);
+      ActionEnded(TActionKind::DropTables);
       break;
     case UM_READ_FINISHED:
       readPending_ = false;
       ReadRecords->setEnabled(true);
+      ActionEnded(TActionKind::Read);
       break;
     case UM_RECORD_COUNT_SET:
       WriteReady = true;
       break;
     case UM_DEVICES_WRITTEN:
       CreateDevices->setEnabled(true);
+      ActionEnded(TActionKind::CreateDevices);
       break;
     case UM_WRITE_FINISHED:
       writeRunning_ = false;
       WriteRecords->setEnabled(true);
+      ActionEnded(TActionKind::Write);
       break;
     case UM_RUN_STARTED:
       statistics_.RunStarted(static_cast<std::uint32_t>(lParam));
@@ -437,13 +453,30 @@ void TForm1::HandleWorkerMessage(std::uint32_t message, LPARAM lParam)
 
 QString TForm1::StatusText() const
 {
-  return StatusPanel->text();
+  return StatusPanel->FullText();
 }
 
-void TForm1::SetStatus(const QString& text)
+void TForm1::SetStatus(const QString& text, TActionKind kind)
 {
-  StatusPanel->setText(text);
-  StatusPanel->setToolTip(text);
+  StatusPanel->SetFullText(text);
+  statusAction_ = kind;
+}
+
+void TForm1::BeginAction(TActionKind kind)
+{
+  currentAction_ = kind;
+  runningActions_[kind] = warnings_.load();
+}
+
+void TForm1::ActionEnded(TActionKind kind)
+{
+  const auto running = runningActions_.find(kind);
+  if (running == runningActions_.end())
+    return;
+  const bool clean = running->second == warnings_.load();
+  runningActions_.erase(running);
+  if (clean && statusAction_ == kind && kind != TActionKind::None)
+    SetStatus(QString::fromLatin1(IdleStatusText));
 }
 
 void TForm1::TabControl1Change()
@@ -451,8 +484,8 @@ void TForm1::TabControl1Change()
   const int index = TabControl1->currentIndex();
   if (index < 0 || index > 2)
     return;
-  DataSourcePanel->setText(QString::fromLatin1(AccessPathTexts[index].panel));
   AccessPath = index;
+  ShowDataSource();
   setWindowTitle(QString::fromLatin1(AccessPathTexts[index].caption));
   // The engine choice belongs to the native parameters only.
   CheckEmbedded->setEnabled(index == 0);
@@ -469,33 +502,53 @@ void TForm1::ShowEmbeddedState()
 {
   const QSignalBlocker blocker(CheckEmbedded);
   CheckEmbedded->setChecked(repository_.IsEmbedded());
-  // The file, never the whole parameters: they carry the password.
-  const std::string file = HcNativeParameters::DatabaseFile(repository_.NativeSettings().Value);
-  DataSourcePanel->setToolTip(QString::fromStdString(file));
+}
+
+void TForm1::ShowDataSource()
+{
+  // The database alone, never the whole parameters or initialization
+  // string: they may carry a password.
+  const std::string database =
+      AccessPath == 0 ? HcNativeParameters::DatabaseFile(repository_.NativeSettings().Value)
+                      : KcConnectionText::Parse(repository_.DataSourceSettings().Value).Value("Data Source");
+  if (database.empty())
+    DataSourcePanel->SetFullText(QString::fromLatin1(AccessPathTexts[AccessPath].panel), false);
+  else
+    DataSourcePanel->SetFullText(QString::fromStdString(database));
 }
 
 void TForm1::BtnSetDataSourceClick()
 {
+  BeginAction(TActionKind::DataSource);
   repository_.SelectDataSource(AccessPath, *prompts_);
+  ActionEnded(TActionKind::DataSource);
   ShowEmbeddedState();
+  ShowDataSource();
 }
 
 void TForm1::CheckEmbeddedClick()
 {
+  BeginAction(TActionKind::Embedded);
   if (!repository_.SetEmbedded(CheckEmbedded->isChecked()))
-    SetStatus(QStringLiteral("The native parameters name another server: choose a database file first."));
+    SetStatus(QStringLiteral("The native parameters name another server: choose a database file first."),
+              TActionKind::Embedded);
+  else
+    ActionEnded(TActionKind::Embedded);
   ShowEmbeddedState();
+  ShowDataSource();
 }
 
 void TForm1::BtnConnectClick()
 {
   repository_.Connect(AccessPath, this);
+  BeginAction(TActionKind::Connect);
 }
 
 void TForm1::CreateTablesExecute()
 {
+  BeginAction(TActionKind::CreateTables);
   if (!repository_.CreateTables()) {
-    SetStatus(NotConnected);
+    SetStatus(NotConnected, TActionKind::CreateTables);
     return;
   }
   CreateTables->setEnabled(false);
@@ -503,8 +556,9 @@ void TForm1::CreateTablesExecute()
 
 void TForm1::DropTablesExecute()
 {
+  BeginAction(TActionKind::DropTables);
   if (!repository_.DropTables()) {
-    SetStatus(NotConnected);
+    SetStatus(NotConnected, TActionKind::DropTables);
     return;
   }
   DropTables->setEnabled(false);
@@ -517,13 +571,15 @@ void TForm1::GenerateDevices()
 
 void TForm1::CreateDevicesExecute()
 {
+  BeginAction(TActionKind::CreateDevices);
   if (writeRunning_) {
     // The worker reads and updates the list during the run.
-    SetStatus(QStringLiteral("A write run is using the devices: create them again when it has ended."));
+    SetStatus(QStringLiteral("A write run is using the devices: create them again when it has ended."),
+              TActionKind::CreateDevices);
     return;
   }
   if (!repository_.HasWorker()) {
-    SetStatus(NotConnected);
+    SetStatus(NotConnected, TActionKind::CreateDevices);
     return;
   }
   GenerateDevices();
@@ -542,9 +598,10 @@ void TForm1::WriteRecordsExecute()
 {
   // A refused run was never started: the checked state goes back, so it
   // still tells whether the number of runs started is odd.
+  BeginAction(TActionKind::Write);
   const auto refuse = [this](const QString& text) {
     WriteRecords->setChecked(!WriteRecords->isChecked());
-    SetStatus(text);
+    SetStatus(text, TActionKind::Write);
   };
   if (!repository_.HasWorker())
     return refuse(NotConnected);
@@ -573,8 +630,9 @@ void TForm1::WriteRecordsExecute()
 
 void TForm1::ReadRecordsExecute()
 {
+  BeginAction(TActionKind::Read);
   if (!repository_.HasWorker()) {
-    SetStatus(NotConnected);
+    SetStatus(NotConnected, TActionKind::Read);
     return;
   }
   ReadRecords->setEnabled(false);
@@ -593,7 +651,7 @@ void TForm1::ReadRecordsExecute()
   const std::int32_t target = repository_.GetRecordCount();
   if (target <= 0) {
     ReadRecords->setEnabled(true);
-    SetStatus(QStringLiteral("The worker counted no records: nothing to read."));
+    SetStatus(QStringLiteral("The worker counted no records: nothing to read."), TActionKind::Read);
     return;
   }
   statistics_.StartRun(target);
@@ -663,6 +721,15 @@ void TForm1::RunGraphixExecute()
   } else {
     TGraphSheet* sheet = TGraphSheet::Open(*this);
     sheet->FollowMainWindow(frameGeometry());
+    // A close from the window manager is the button's unchecking, after
+    // the sheet's close event is over.
+    connect(
+        sheet, &TGraphSheet::CloseRequested, this,
+        [this] {
+          if (GraphSheet != nullptr && RunGraphix->isChecked())
+            RunGraphix->trigger();
+        },
+        Qt::QueuedConnection);
     // Opened during a write run: the run gets its curve from here on.
     if (writeRunning_ || statistics_.IsActive()) {
       sheet->StartCurve(statistics_.TargetRecords());
@@ -713,7 +780,7 @@ void TForm1::Timer1Timer()
       repository_.GetRecordCount() == 0) {
     readPending_ = false;
     ReadRecords->setEnabled(true);
-    SetStatus(QStringLiteral("The worker counted no records: nothing to read."));
+    SetStatus(QStringLiteral("The worker counted no records: nothing to read."), TActionKind::Read);
   }
 
   if (!update.active)

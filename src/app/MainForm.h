@@ -6,6 +6,7 @@
 // UI thread only, except PostMessage and OnRecord, which any thread may call.
 #pragma once
 
+#include "app/ElidedLabel.h"
 #include "engine/Device.h"
 #include "engine/RunStatistics.h"
 #include "platform/Messages.h"
@@ -13,8 +14,10 @@
 
 #include <QMainWindow>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -43,7 +46,7 @@ public:
 
   // IMessageSink: any thread.
   bool PostMessage(std::uint32_t message, WPARAM wParam, LPARAM lParam) override;
-  // KiLogObserver: any thread.
+  // KiLogObserver: any thread. The status panel takes whole messages.
   void OnMessage(const std::string& timeStamp, const std::string& category, int level,
                  const std::string& message) override;
 
@@ -56,14 +59,29 @@ public:
   HcDeviceList Devices;
 
   const HcRunStatistics& Statistics() const { return statistics_; }
+  // The status panel's whole text (the panel may show it elided).
   QString StatusText() const;
+  // What the operator does, for the status panel: a warning belongs to the
+  // action last started and goes when a later action of its kind succeeds,
+  // that is ends with no warning logged while it ran.
+  enum class TActionKind {
+    None,
+    DataSource,
+    Embedded,
+    Connect,
+    CreateTables,
+    DropTables,
+    CreateDevices,
+    Write,
+    Read
+  };
   // The status panel's text while no warning has been logged.
   static const char* const IdleStatusText;
 
   // Controls and actions, named as in the console's description.
   QToolBar* ToolBar1 = nullptr;
   QTabBar* TabControl1 = nullptr;
-  QLabel* DataSourcePanel = nullptr;
+  TElidedLabel* DataSourcePanel = nullptr;
   QPushButton* BtnSetDataSource = nullptr;
   QPushButton* BtnConnect = nullptr;
   QCheckBox* CheckEmbedded = nullptr;
@@ -82,7 +100,7 @@ public:
   QLabel* PanelTransactionsPerSecond = nullptr;
   QLabel* PanelRunningSince = nullptr;
   QLabel* PanelTimeElapsed = nullptr;
-  QLabel* StatusPanel = nullptr;
+  TElidedLabel* StatusPanel = nullptr;
   QTimer* Timer1 = nullptr;
 
   QAction* AutoCommit = nullptr;
@@ -127,8 +145,15 @@ private:
   void BindButton(QPushButton* button, QAction* action);
   void HandleWorkerMessage(std::uint32_t message, LPARAM lParam);
   void ResetPanels();
-  void SetStatus(const QString& text);
+  void SetStatus(const QString& text, TActionKind kind = TActionKind::None);
+  void BeginAction(TActionKind kind);
+  // The action's answer came: without a warning since it began, it clears
+  // a status of its kind.
+  void ActionEnded(TActionKind kind);
   void ShowEmbeddedState();
+  // The chosen database in the data-source panel, or the tab's caption
+  // while none is chosen.
+  void ShowDataSource();
   // Runs the UI thread's events until done() holds, the worker is replaced
   // or gone, its thread has ended, the window closes or the time limit
   // passes. True only when done() held.
@@ -147,6 +172,10 @@ private:
   std::uint32_t pendingGeneration_ = 0;  // the worker the outstanding commands went to
   bool closing_ = false;
   bool observing_ = false;
+  std::atomic<std::uint32_t> warnings_{0};  // warnings logged, counted on the logging thread
+  TActionKind currentAction_ = TActionKind::None;
+  TActionKind statusAction_ = TActionKind::None;
+  std::map<TActionKind, std::uint32_t> runningActions_;  // warnings_ when each began
 };
 
 // The program's main window; null outside main.

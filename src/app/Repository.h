@@ -94,7 +94,8 @@ private:
   std::unique_ptr<HcNativeConfiguration> native_;
   std::unique_ptr<HcDatabaseLogic> worker_;
   std::uint32_t generation_ = 0;
-  bool embeddedByDefault_ = false;
+  // A fresh machine has no server running, but always the engine.
+  bool embeddedByDefault_ = true;
 };
 
 // The one data module of the program; null outside main.

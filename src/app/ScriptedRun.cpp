@@ -4,15 +4,18 @@
 
 #include "app/MainForm.h"
 #include "platform/Clock.h"
+#include "plot/qt/GraphWin.h"
 #include "support/LogManager.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QEventLoop>
+#include <QFile>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTimer>
 
 #include <cstdio>
@@ -40,6 +43,17 @@ std::unique_ptr<TScriptedRun> TScriptedRun::FromEnvironment()
     run->runs_ = std::atoi(runs);
   if (const char* graph = std::getenv("TARVOQUE_GRAPH_SCREENSHOT"); graph != nullptr)
     run->graphFile_ = graph;
+  if (const char* paths = std::getenv("TARVOQUE_SCRIPTED_PATHS"); paths != nullptr && *paths != '\0') {
+    run->paths_.clear();
+    for (const QString& path : QString::fromLatin1(paths).split(QLatin1Char(','), Qt::SkipEmptyParts))
+      if (const int tab = path.trimmed().toInt(); tab >= 0 && tab <= 2)
+        run->paths_.push_back(tab);
+    if (run->paths_.empty())
+      run->paths_.push_back(0);
+  }
+  if (const char* read = std::getenv("TARVOQUE_SCRIPTED_READ");
+      read != nullptr && std::string(read) == "server")
+    run->readFromServer_ = true;
   return run;
 }
 
@@ -89,8 +103,27 @@ bool TScriptedRun::WaitFor(const std::function<bool()>& done)
   return form && form->isVisible() && done();
 }
 
+void TScriptedRun::ReadFromServer()
+{
+  TForm1& form = *form_;
+  form.BtnSetDataSource->click();
+  form.CheckEmbedded->setChecked(false);
+  form.CheckEmbeddedClick();
+  form.BtnConnect->click();
+  form.ReadRecords->trigger();
+  if (WaitFor(
+          [&form] { return form.Statistics().ProcessedRecords() > 0 || form.ReadRecords->isEnabled(); }) &&
+      !form.ReadRecords->isEnabled())
+    KC_LOG("tarvoque", KcLogLevel::Info, "The scripted read is running.");
+  WaitFor([&form] { return form.ReadRecords->isEnabled() && !form.Statistics().IsActive(); });
+  if (form_ != nullptr)
+    form_->close();
+}
+
 void TScriptedRun::Run()
 {
+  if (readFromServer_)
+    return ReadFromServer();
   TForm1& form = *form_;
   const auto fail = [this](const char* step) {
     std::fprintf(stderr, "tarvoque: the scripted run stopped at: %s\n", step);
@@ -98,31 +131,41 @@ void TScriptedRun::Run()
       form_->close();
   };
 
+  form.TabControl1->setCurrentIndex(0);
   form.CheckEmbedded->setChecked(true);
   form.CheckEmbeddedClick();
   form.BtnSetDataSource->click();
   if (failed_)
     return fail("creating the database");
-  form.BtnConnect->click();
-
-  form.CreateTables->trigger();
-  if (!WaitFor([&form] { return form.CreateTables->isEnabled(); }))
-    return fail("creating the tables");
-  form.CSpinEditNumberOfDevices->setValue(1000);
-  form.CreateDevices->trigger();
-  if (!WaitFor([&form] { return form.CreateDevices->isEnabled(); }))
-    return fail("creating the devices");
-  if (!graphFile_.empty() && !form.RunGraphix->isChecked())
-    form.RunGraphix->trigger();
-  for (int run = 0; run < runs_; ++run) {
-    form.CSpinEditNumberOfTransactions->setValue(records_);
-    form.TransactionInput->setValue(1000);
-    form.WriteRecords->trigger();
-    if (!WaitFor([&form] { return form.WriteRecords->isEnabled() && !form.Statistics().IsActive(); }))
-      return fail("writing the records");
-    // One more update shows the run's final figures.
-    const std::uint32_t shown = platform::GetTickCount();
-    WaitFor([shown] { return platform::GetTickCount() - shown > 1200; });
+  bool prepared = false;
+  for (const int path : paths_) {
+    form.TabControl1->setCurrentIndex(path);
+    // The other paths start from the native database, reached the same way.
+    if (path != 0 && form.DataSourcePanel->toolTip().isEmpty())
+      form.BtnSetDataSource->click();
+    form.BtnConnect->click();
+    if (!prepared) {
+      form.CreateTables->trigger();
+      if (!WaitFor([&form] { return form.CreateTables->isEnabled(); }))
+        return fail("creating the tables");
+      form.CSpinEditNumberOfDevices->setValue(1000);
+      form.CreateDevices->trigger();
+      if (!WaitFor([&form] { return form.CreateDevices->isEnabled(); }))
+        return fail("creating the devices");
+      if (!graphFile_.empty() && !form.RunGraphix->isChecked())
+        form.RunGraphix->trigger();
+      prepared = true;
+    }
+    for (int run = 0; run < runs_; ++run) {
+      form.CSpinEditNumberOfTransactions->setValue(records_);
+      form.TransactionInput->setValue(1000);
+      form.WriteRecords->trigger();
+      if (!WaitFor([&form] { return form.WriteRecords->isEnabled() && !form.Statistics().IsActive(); }))
+        return fail("writing the records");
+      // One more update shows the run's final figures.
+      const std::uint32_t shown = platform::GetTickCount();
+      WaitFor([shown] { return platform::GetTickCount() - shown > 1200; });
+    }
   }
 
   if (!screenshotFile_.empty()) {
@@ -130,7 +173,19 @@ void TScriptedRun::Run()
       return fail("saving the screenshot");
   }
   if (!graphFile_.empty()) {
-    if (GraphSheet == nullptr || !GraphSheet->grab().save(QString::fromStdString(graphFile_), "PNG"))
+    const QString name = QString::fromStdString(graphFile_);
+    bool saved = false;
+    if (GraphSheet != nullptr && name.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+      const QByteArray svg = GraphSheet->Graphix().SvgPicture();
+      QFile file(name);
+      saved = !svg.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+              file.write(svg) == svg.size();
+    } else if (GraphSheet != nullptr && name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+      saved = GraphSheet->Print(name);
+    } else if (GraphSheet != nullptr) {
+      saved = GraphSheet->grab().save(name, "PNG");
+    }
+    if (!saved)
       return fail("saving the graph");
   }
   form.close();

@@ -4,10 +4,15 @@
 // writes TARVOQUE_SCRIPTED_RECORDS records (default 20000) over 1000
 // devices, saves the window with the run's final figures to the PNG file
 // named by TARVOQUE_SCREENSHOT (if set) and closes the window. With
-// TARVOQUE_SCRIPTED_RUNS it makes that many write runs, and with
-// TARVOQUE_GRAPH_SCREENSHOT it opens the graph sheet first and saves it as
-// a PNG at the end. It answers
-// the data-source questions itself. UI thread only.
+// TARVOQUE_SCRIPTED_RUNS it makes that many write runs on each access path
+// of TARVOQUE_SCRIPTED_PATHS (tab numbers such as "0,1,2"; default the
+// native path alone), and with TARVOQUE_GRAPH_SCREENSHOT it opens the graph
+// sheet first and saves it at the end: the sheet as a PNG, the plot as the
+// clipboard's SVG when the name ends in ".svg", or its printed page when it
+// ends in ".pdf". With TARVOQUE_SCRIPTED_READ=server it writes nothing: it
+// reads all records of the existing database file through the local server
+// (localhost:) and logs "The scripted read is running." once records arrive.
+// It answers the data-source questions itself. UI thread only.
 #pragma once
 
 #include "app/OperatorPrompts.h"
@@ -17,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TForm1;
 
@@ -39,6 +45,7 @@ public:
 
 private:
   void Run();
+  void ReadFromServer();
   // Runs the event loop until done() holds; false when the window closed or
   // a generous limit passed.
   bool WaitFor(const std::function<bool()>& done);
@@ -47,7 +54,9 @@ private:
   std::string screenshotFile_;
   int records_;
   int runs_ = 1;
+  std::vector<int> paths_{0};
   std::string graphFile_;
+  bool readFromServer_ = false;
   TForm1* form_ = nullptr;
   bool failed_ = false;
 };

@@ -1,52 +1,49 @@
 #include "app/TerminationSignals.h"
 
+#include "support/LogManager.h"
+
 #include <QSocketNotifier>
 #include <QWidget>
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <cerrno>
+
+#include <cstring>
 #include <stdexcept>
-
-namespace {
-
-// Written by the handler, which may run on any thread at any moment.
-volatile std::sig_atomic_t signalPipeWriteEnd = -1;
-
-extern "C" void HandleTerminationSignal(int signalNumber)
-{
-  const int savedErrno = errno;
-  const unsigned char byte = static_cast<unsigned char>(signalNumber);
-  if (signalPipeWriteEnd >= 0) {
-    // A full pipe already holds a request to close: dropping this one is fine.
-    [[maybe_unused]] const ssize_t written = ::write(signalPipeWriteEnd, &byte, 1);
-  }
-  errno = savedErrno;
-}
-
-}  // namespace
 
 TTerminationSignals::TTerminationSignals()
 {
   if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
     throw std::runtime_error("cannot create the signal pipe");
-  signalPipeWriteEnd = pipe_[1];
-  struct sigaction action {};
-  action.sa_handler = HandleTerminationSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  ::sigaction(SIGTERM, &action, &previousTerm_);
-  ::sigaction(SIGINT, &action, &previousInt_);
+  try {
+    watcher_ = std::make_unique<platform::TerminationSignalWatcher>(
+        [this](int signalNumber) { OnSignal(signalNumber); });
+  } catch (const std::exception&) {
+    // Without a watcher the signals must not stay blocked: they end the
+    // program as by default, which is better than being ignored.
+    platform::UnblockTerminationSignals();
+  }
 }
 
 TTerminationSignals::~TTerminationSignals()
 {
-  ::sigaction(SIGTERM, &previousTerm_, nullptr);
-  ::sigaction(SIGINT, &previousInt_, nullptr);
-  signalPipeWriteEnd = -1;
+  watcher_.reset();
   delete notifier_;
   ::close(pipe_[0]);
   ::close(pipe_[1]);
+}
+
+void TTerminationSignals::OnSignal(int signalNumber)
+{
+  // On the watcher's thread.
+  if (received_.fetch_add(1) > 0) {
+    KC_LOG("tarvoque", KcLogLevel::Warning,
+           FormatString("A second signal (SIG%s): the program ends at once.", ::sigabbrev_np(signalNumber)));
+    ::_exit(128 + signalNumber);
+  }
+  const unsigned char byte = static_cast<unsigned char>(signalNumber);
+  // A full pipe already holds a request to close: dropping this one is fine.
+  [[maybe_unused]] const ssize_t written = ::write(pipe_[1], &byte, 1);
 }
 
 void TTerminationSignals::CloseOnSignal(QWidget* window)

@@ -10,7 +10,9 @@
 #include "app/TerminationSignals.h"
 #include "backends/BenchmarkBackends.h"
 #include "backends/ProgramAbout.h"
+#include "platform/TerminationSignals.h"
 
+#include "support/FaultHandler.h"
 #include "support/LogManager.h"
 
 #include <cstdio>
@@ -56,6 +58,10 @@ bool AnswerInformationOption(int argc, char** argv, const KcProgramFiles& files)
 
 int main(int argc, char** argv)
 {
+  // Before any thread starts (Qt's, the client library's): every thread
+  // inherits the blocked signals, which only TTerminationSignals takes.
+  platform::BlockTerminationSignals();
+  KcFaultHandler::Install();
   const KcProgramFiles files = GetProgramFiles();
   if (AnswerInformationOption(argc, argv, files))
     return 0;
@@ -99,6 +105,9 @@ int main(int argc, char** argv)
       Repository = nullptr;
       TApplication::ShowException(std::current_exception());
     }
+    // Every worker has detached with the repository; a second signal still
+    // ends the program while the client stops.
+    ShutdownBackends();
   } catch (...) {
     // Not even the application object could be made: nothing to show it in.
   }

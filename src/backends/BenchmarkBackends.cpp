@@ -1,6 +1,7 @@
 #include "backends/BenchmarkBackends.h"
 
 #include "engine/GenericDatabase.h"
+#include "platform/firebird/ClientLibrary.h"
 
 #ifdef TARVOQUE_HAVE_NATIVE
 #include "backends/native/InterbaseDatabase.h"
@@ -61,4 +62,9 @@ bool PrepareBackends(std::string& reason)
   (void)reason;
   return true;
 #endif
+}
+
+void ShutdownBackends()
+{
+  platform::firebird::ClientLibrary::ShutdownClient();
 }

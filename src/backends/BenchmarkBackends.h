@@ -16,3 +16,8 @@ bool HasBackend(std::int32_t connectionType);
 // the reason, when a backend could not be prepared; the program may go on,
 // but that backend may then not keep bare database names embedded.
 bool PrepareBackends(std::string& reason);
+
+// Stops the Firebird client (every attachment closed, an embedded engine
+// stopped) once, at the end of a program, after every worker has detached:
+// so the client's own shutdown never runs while a worker uses it.
+void ShutdownBackends();

@@ -9,7 +9,7 @@
 const char* const BenchUsage =
     "usage: tarvoque-bench [--path native|ado|oledb[,...]] [--database NAME] [--data-source TEXT]\n"
     "                      [--user NAME] [--devices N] [--records N] [--commit N]\n"
-    "                      [--no-read] [--keep-tables] [--progress SECONDS]\n"
+    "                      [--no-read] [--keep-tables] [--progress SECONDS] [--interval MS]\n"
     "                      [--csv FILE] [--json FILE] [--graph FILE]\n"
     "       tarvoque-bench --help | --version\n"
     "\n"
@@ -25,8 +25,9 @@ const char* const BenchUsage =
     "  --no-read      do not read the records back\n"
     "  --keep-tables  keep the existing tables and their rows\n"
     "  --progress     seconds between progress lines when not on a terminal (default 5)\n"
-    "  --csv, --json  write the summary and the half-second samples of every run\n"
-    "  --graph        write the performance graph (SVG or PNG by extension)\n"
+    "  --interval     milliseconds between samples, 10 to 60000 (default 500, as the desktop)\n"
+    "  --csv, --json  write the summary and the samples of every run\n"
+    "  --graph        write the performance graph (SVG, PNG or PDF by extension)\n"
     "  --help         show this text and where the program keeps its files\n"
     "  --version      show the versions of the program and of the Firebird client library\n";
 
@@ -153,6 +154,10 @@ HcBenchParse ParseBenchOptions(const std::vector<std::string>& arguments)
       if (!number(1, 86400, n))
         return result;
       options.progressSeconds = static_cast<std::uint32_t>(n);
+    } else if (argument == "--interval") {
+      if (!number(10, 60000, n))
+        return result;
+      options.intervalMs = static_cast<std::uint32_t>(n);
     } else if (argument == "--csv") {
       if (!value(options.csvFile))
         return result;
@@ -163,7 +168,8 @@ HcBenchParse ParseBenchOptions(const std::vector<std::string>& arguments)
       if (!value(options.graphFile))
         return result;
       if (!GraphFormatOf(options.graphFile)) {
-        result.error = "--graph takes a file name ending in .svg or .png, not '" + options.graphFile + "'";
+        result.error =
+            "--graph takes a file name ending in .svg, .png or .pdf, not '" + options.graphFile + "'";
         return result;
       }
     } else if (argument == "--password" || argument.rfind("--password=", 0) == 0) {

@@ -1,6 +1,6 @@
 // What tarvoque-bench measured: one record per run (a write or a read over
-// one access path), with the conditions it ran under and its half-second
-// samples, and the writers of the summary table, CSV and JSON.
+// one access path), with the conditions it ran under and its samples (one
+// per --interval), and the writers of the summary table, CSV and JSON.
 #pragma once
 
 #include <cstdint>

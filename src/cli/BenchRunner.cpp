@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr std::uint32_t UpdateInterval = 500;
 // How long a worker whose thread has ended may stay silent before its answer
 // is given up: a command that threw ends the thread without an answer.
 constexpr std::uint32_t DeadWorkerGrace = 1000;
@@ -101,7 +100,8 @@ bool HcBenchRunner::Measure(HcDatabaseLogic& worker, platform::ThreadMessageQueu
   const std::uint32_t finishedMessage = write ? UM_WRITE_FINISHED : UM_READ_FINISHED;
   bool started = false, ended = false, finished = false;
   std::uint32_t runStart = 0;
-  std::uint32_t nextTick = platform::GetTickCount() + UpdateInterval;
+  const std::uint32_t interval = options_.intervalMs;
+  std::uint32_t nextTick = platform::GetTickCount() + interval;
   std::uint32_t nextLine = platform::GetTickCount() + options_.progressSeconds * 1000;
   std::uint32_t silentSince = 0;
 
@@ -151,7 +151,11 @@ bool HcBenchRunner::Measure(HcDatabaseLogic& worker, platform::ThreadMessageQueu
       continue;
     }
     if (wait <= 0) {
-      nextTick += UpdateInterval;
+      nextTick += interval;
+      // Behind by more than an interval (a stalled machine): start afresh
+      // rather than sample in a burst.
+      if (static_cast<std::int32_t>(nextTick - platform::GetTickCount()) <= 0)
+        nextTick = platform::GetTickCount() + interval;
       update(platform::GetTickCount());
     }
     if (!worker.IsRunning()) {

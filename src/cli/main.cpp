@@ -8,26 +8,56 @@
 #include "backends/ProgramAbout.h"
 #include "cli/BenchSetup.h"
 #include "cli/GraphOutput.h"
+#include "platform/TerminationSignals.h"
+#include "support/FaultHandler.h"
 #include "support/LogManager.h"
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <unistd.h>
 
 namespace {
 
 std::atomic<bool> stopRequested{false};
+std::atomic<int> stopSignal{0};
 
-extern "C" void OnInterrupt(int)
+// On the signal watcher's thread. The first SIGINT, SIGTERM or SIGHUP ends
+// the run gracefully (the exit status is then 128 + its number); a second
+// one ends the program at once.
+void OnTerminationSignal(int signalNumber)
 {
-  // The first Ctrl-C ends the run gracefully; a second one ends the program.
-  if (stopRequested.exchange(true)) {
-    static const char message[] = "\ntarvoque-bench: interrupted\n";
-    (void)!::write(STDERR_FILENO, message, sizeof message - 1);
-    ::_exit(130);
+  int none = 0;
+  if (stopSignal.compare_exchange_strong(none, signalNumber)) {
+    stopRequested = true;
+    return;
   }
+  KC_LOG("tarvoque-bench", KcLogLevel::Warning,
+         FormatString("A second signal (SIG%s): the program ends at once.", ::sigabbrev_np(signalNumber)));
+  static const char message[] = "\ntarvoque-bench: interrupted\n";
+  (void)!::write(STDERR_FILENO, message, sizeof message - 1);
+  ::_exit(128 + signalNumber);
+}
+
+// Stops the Firebird client once every worker has detached.
+struct ClientShutdownAtEnd {
+  ClientShutdownAtEnd() = default;
+  ClientShutdownAtEnd(const ClientShutdownAtEnd&) = delete;
+  ClientShutdownAtEnd& operator=(const ClientShutdownAtEnd&) = delete;
+  ~ClientShutdownAtEnd() { ShutdownBackends(); }
+};
+
+// Where the failure lines send the reader: the log, when its last record
+// (the failure's details) reached it. Asked at the failure: a log can stop
+// being writable during a run.
+std::string DetailsNote(const std::string& logPath)
+{
+  if (GetLogManager().LastRecordWritten())
+    return "details in " + logPath;
+  return "no log could be written to " + logPath;
 }
 
 // The client's messages come in several lines; the failure is told in one.
@@ -60,6 +90,9 @@ bool WriteFile(const std::string& path, void (*writer)(std::ostream&, const std:
 
 int main(int argc, char** argv)
 {
+  // Before any thread starts: every thread inherits the blocked signals.
+  platform::BlockTerminationSignals();
+  KcFaultHandler::Install();
   std::setlocale(LC_ALL, "");
   ClaimQtMainThread();
   std::string backendProblem;
@@ -89,23 +122,24 @@ int main(int argc, char** argv)
   GetLogManager().SetHeaderNotes(ProgramFilesNotes(files, logName));
   GetLogManager().Init(files.LogFile(logName), true, 1048576, false, true);
   const std::string logPath = GetLogManager().GetFilePath();
-  // Where the failure lines send the reader: the log, if it could be written.
-  const std::string details = ::access(logPath.c_str(), W_OK) == 0 ? "details in " + logPath
-                                                                   : "no log could be written to " + logPath;
   if (!backendsReady)
     KC_LOG("tarvoque-bench", KcLogLevel::Warning, FormatString("Backend set-up: %s", backendProblem.c_str()));
+
+  std::optional<platform::TerminationSignalWatcher> signalWatcher;
+  try {
+    signalWatcher.emplace(OnTerminationSignal);
+  } catch (const std::exception& failure) {
+    KC_LOG("tarvoque-bench", KcLogLevel::Warning, FormatString("Signals are not watched: %s", failure.what()));
+    platform::UnblockTerminationSignals();
+  }
+  const ClientShutdownAtEnd clientShutdown;
 
   std::string error;
   std::vector<HcBenchTarget> targets;
   if (!PrepareTargets(options, targets, error)) {
-    std::fprintf(stderr, "tarvoque-bench: %s (%s)\n", OneLine(error).c_str(), details.c_str());
+    std::fprintf(stderr, "tarvoque-bench: %s (%s)\n", OneLine(error).c_str(), DetailsNote(logPath).c_str());
     return 1;
   }
-
-  struct sigaction action{};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
 
   HcBenchRunner runner(options, MakeBenchmarkDatabase, stderr);
   runner.SetStopFlag(&stopRequested);
@@ -114,7 +148,8 @@ int main(int argc, char** argv)
     if (runner.Stopped())
       break;
     if (!runner.RunPath(target)) {
-      std::fprintf(stderr, "tarvoque-bench: %s (%s)\n", OneLine(runner.Error()).c_str(), details.c_str());
+      std::fprintf(stderr, "tarvoque-bench: %s (%s)\n", OneLine(runner.Error()).c_str(),
+                   DetailsNote(logPath).c_str());
       failed = true;
       break;
     }
@@ -132,12 +167,12 @@ int main(int argc, char** argv)
   if (!options.graphFile.empty()) {
     // Qt starts only here, after the measuring, and only for the picture.
     std::string graphError;
-    if (!WriteGraph(options.graphFile, runner.Runs(), graphError)) {
+    if (!WriteGraph(options.graphFile, runner.Runs(), graphError, options.intervalMs)) {
       std::fprintf(stderr, "tarvoque-bench: %s\n", graphError.c_str());
       failed = true;
     }
   }
   if (failed)
     return 1;
-  return runner.Stopped() ? 130 : 0;
+  return runner.Stopped() ? 128 + stopSignal.load() : 0;
 }

@@ -29,6 +29,15 @@ void TScaleLineFactMan::Reset()
 {
   index_ = 1;
   reset_ = true;
+  automatic_ = true;
+}
+
+void TScaleLineFactMan::Choose(int index)
+{
+  index_ = std::clamp(index, 1, factorCount);
+  // As if stepped up from the reset state: only a step leaves it.
+  reset_ = reset_ && index_ == 1;
+  automatic_ = true;
 }
 
 int TScaleLineFactMan::AktVal() const
@@ -42,6 +51,7 @@ int TScaleLineFactMan::NextVal()
     ++index_;
   }
   reset_ = false;
+  automatic_ = false;
   return AktVal();
 }
 
@@ -51,6 +61,7 @@ int TScaleLineFactMan::PrevVal()
     --index_;
   }
   reset_ = false;
+  automatic_ = false;
   return AktVal();
 }
 
@@ -153,7 +164,7 @@ bool TKooAxis::PixelOnAxis(int pixel) const
   return std::min(pixelStart_, pixelEnd_) <= pixel && pixel <= std::max(pixelStart_, pixelEnd_);
 }
 
-TScaleDivision TKooAxis::Divide()
+TScaleDivision TKooAxis::Divide(const TLabelsClear& labelsClear)
 {
   TScaleDivision division;
   if (log_ && !(decades_ < 1 && !DecadeStartIncluded(lower_, upper_))) {
@@ -161,36 +172,48 @@ TScaleDivision TKooAxis::Divide()
     DivideDecades(division);
   } else {
     division.kind = log_ ? TScaleDivision::Equidistant : TScaleDivision::Linear;
-    DivideEquidistant(division, log_);
+    DivideEquidistant(division, log_, labelsClear);
   }
   return division;
 }
 
-void TKooAxis::DivideEquidistant(TScaleDivision& division, bool logarithmic)
+void TKooAxis::DivideEquidistant(TScaleDivision& division, bool logarithmic, const TLabelsClear& labelsClear)
+{
+  const long double d = DecadeStart(upper_ - lower_);
+  const long double span = upper_ / d - lower_ / d;
+  if (!(span > 0) || !std::isfinite(span) || !std::isfinite(lower_ / d)) {
+    return;
+  }
+  if (!factMan_.IsAutomatic()) {
+    DivideWithFactor(division, logarithmic, std::max(scaleLineFactor_, 1));
+    return;
+  }
+  // Picked afresh for every range: a density that suited the first range
+  // would crowd a wider one with lines and run its labels together.
+  int index = 1;
+  while (index < factorCount && span * factorTable[index - 1] < 4 && (!logarithmic || span > 0.9L)) {
+    ++index;
+  }
+  for (;; --index) {
+    TScaleDivision candidate;
+    candidate.kind = division.kind;
+    DivideWithFactor(candidate, logarithmic, factorTable[index - 1]);
+    if (index == 1 || !labelsClear || labelsClear(candidate)) {
+      division = std::move(candidate);
+      break;
+    }
+  }
+  factMan_.Choose(index);
+  scaleLineFactor_ = factorTable[index - 1];
+}
+
+void TKooAxis::DivideWithFactor(TScaleDivision& division, bool logarithmic, int f) const
 {
   const long double range = upper_ - lower_;
   const long double d = DecadeStart(range);
   const long double lo = lower_ / d;
   const long double hi = upper_ / d;
   const long double span = hi - lo;
-  if (!(span > 0) || !std::isfinite(span) || !std::isfinite(lo)) {
-    return;
-  }
-
-  int f = scaleLineFactor_;
-  if (factMan_.IsReset()) {
-    while (span * f < 4 && (!logarithmic || span > 0.9L)) {
-      const int next = factMan_.NextVal();
-      if (next == f) {
-        break;
-      }
-      f = next;
-    }
-    scaleLineFactor_ = f;
-  }
-  if (f < 1) {
-    f = 1;
-  }
 
   long double r = lo <= 0 ? std::fabs(Fract(lo * f)) : 1 - std::fabs(Fract(lo * f));
   if (std::fabs(r - 1) < 1e-6L) {

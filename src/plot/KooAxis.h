@@ -4,6 +4,7 @@
 // thread-safe, used from the thread that owns the plot.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@ enum TAxisType { INVALID_AXIS = 0, X_AXIS = 1, Y_AXIS = 2 };
 
 // The density of the scale lines: factors 1, 2, 5, 10, 20, 50. The reset
 // state means "not chosen by the user", so the division may pick a factor.
+// A factor the division picked stays automatic: it is picked again for every
+// range, while one the user stepped to with NextVal or PrevVal is kept.
 class TScaleLineFactMan {
 public:
   TScaleLineFactMan() { Reset(); }
@@ -19,10 +22,14 @@ public:
   int NextVal();
   int PrevVal();
   bool IsReset() const { return reset_; }
+  // The division's own choice: the factor at index (1 to 6), not the user's.
+  void Choose(int index);
+  bool IsAutomatic() const { return automatic_; }
 
 private:
   int index_ = 1;
   bool reset_ = true;
+  bool automatic_ = true;
 };
 
 struct TScaleLine {
@@ -30,6 +37,11 @@ struct TScaleLine {
   // Label text; empty for an unlabelled line.
   std::string label;
 };
+
+struct TScaleDivision;
+// Whether a division's labels stand clear of each other (and of whatever
+// else the surface draws there) where they would be written.
+using TLabelsClear = std::function<bool(const TScaleDivision&)>;
 
 struct TScaleDivision {
   enum Kind { Linear, Equidistant, Decades };
@@ -67,10 +79,11 @@ public:
   // Value at a pixel in stored units (the exponent on a logarithmic axis).
   long double CoordToDec(long double pixel) const;
 
-  // Divides the axis into scale lines at whole pixels. An untouched density
-  // (its manager in reset state) is raised until there are at least four
-  // intervals; the chosen factor is stored in the axis.
-  TScaleDivision Divide();
+  // Divides the axis into scale lines at whole pixels. A density the user
+  // has not chosen is picked for the range at hand: the lowest factor that
+  // gives at least four intervals, lowered while labelsClear (when given)
+  // finds the labels crowded. The chosen factor is stored in the axis.
+  TScaleDivision Divide(const TLabelsClear& labelsClear = {});
 
   long double GetLower() const { return lower_; }
   long double GetUpper() const { return upper_; }
@@ -100,7 +113,8 @@ public:
   void SetLog(bool log) { log_ = log; }
 
 private:
-  void DivideEquidistant(TScaleDivision& division, bool logarithmic);
+  void DivideEquidistant(TScaleDivision& division, bool logarithmic, const TLabelsClear& labelsClear);
+  void DivideWithFactor(TScaleDivision& division, bool logarithmic, int f) const;
   void DivideDecades(TScaleDivision& division) const;
   bool PixelOnAxis(int pixel) const;
 

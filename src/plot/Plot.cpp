@@ -337,7 +337,9 @@ void TPlot::SetExtensions(int left, int top, int right, int bottom, TPlotLayout 
 {
   const TKooAxis& x = system_.X();
   const TKooAxis& y = system_.Y();
-  system_.SetXExtension(left + y.GetScaleSpace() + y.GetLabelSpace(), right - y.GetScaleSpace() / 2, 0);
+  surfaceLeft_ = left;
+  surfaceTop_ = top;
+  system_.SetXExtension(left + y.GetScaleSpace() + y.GetLabelSpace(), right - y.GetScaleSpace() / 2, left);
   const int topRoom = layout == TPlotLayout::Screen ? x.GetScaleSpace() / 2 : y.GetScaleSpace() / 2;
   system_.SetYExtension(bottom - x.GetScaleSpace() - x.GetLabelSpace() - 1, top + titleSpace_ + topRoom,
                         bottom);
@@ -410,12 +412,36 @@ void TPlot::Show(TPlotCanvas& canvas, bool colour)
   ShowCurves(canvas, *current_, colour);
 }
 
+void TPlot::Render(TPlotCanvas& canvas, int left, int top, int right, int bottom, TPlotLayout layout,
+                   bool colour)
+{
+  BindTextMeasures(canvas);
+  SetTextRoom(canvas);
+  SetExtensions(left, top, right, bottom, layout);
+  Show(canvas, colour);
+  textHeight_ = nullptr;
+  textWidth_ = nullptr;
+}
+
 void TPlot::DrawScale(TPlotCanvas& canvas)
 {
-  DrawAxisScale(canvas, system_.X());
-  DrawAxisScale(canvas, system_.Y());
-  const TKooAxis& x = system_.X();
-  const TKooAxis& y = system_.Y();
+  TKooAxis& x = system_.X();
+  TKooAxis& y = system_.Y();
+  SetScaleTextStyle(canvas);
+  const TScaleDivision xDivision =
+      x.Divide([&](const TScaleDivision& division) { return LabelsClear(canvas, x, division); });
+  const TScaleDivision yDivision =
+      y.Divide([&](const TScaleDivision& division) { return LabelsClear(canvas, y, division); });
+  // The exponent markers first: scale labels give way to them.
+  labelBoxes_.clear();
+  for (const auto& [axis, division] : {std::pair{&x, &xDivision}, std::pair{&y, &yDivision}}) {
+    if (!axis->IsLog()) {
+      labelBoxes_.push_back(DrawAxisExponent(canvas, *axis, division->exponent, true));
+    }
+  }
+  DrawAxisScale(canvas, x, xDivision);
+  DrawAxisScale(canvas, y, yDivision);
+  labelBoxes_.clear();
   SetSolidLine(canvas);
   canvas.MoveTo(x.GetPixelStart(), y.GetPixelStart());
   canvas.LineTo(x.GetPixelEnd(), y.GetPixelStart());
@@ -424,14 +450,14 @@ void TPlot::DrawScale(TPlotCanvas& canvas)
   canvas.LineTo(x.GetPixelStart(), y.GetPixelStart());
 }
 
-void TPlot::DrawAxisScale(TPlotCanvas& canvas, TKooAxis& axis)
+void TPlot::DrawAxisScale(TPlotCanvas& canvas, TKooAxis& axis, const TScaleDivision& division)
 {
-  const TScaleDivision division = axis.Divide();
-  if (axis.IsLog()) {
-    DrawLogAxisScale(canvas, axis, division);
-  } else {
-    DrawLinAxisScale(canvas, axis, division);
+  SetScaleTextStyle(canvas);
+  SetDotLine(canvas);
+  for (const TScaleLine& line : division.lines) {
+    DrawGridLine(canvas, axis, line.pixel);
   }
+  DrawScaleLabels(canvas, axis, division);
 }
 
 void TPlot::DrawGridLine(TPlotCanvas& canvas, const TKooAxis& axis, int pixel) const
@@ -447,63 +473,96 @@ void TPlot::DrawGridLine(TPlotCanvas& canvas, const TKooAxis& axis, int pixel) c
   }
 }
 
-void TPlot::DrawLinAxisScale(TPlotCanvas& canvas, TKooAxis& axis, const TScaleDivision& division)
+TPlot::TTextBox TPlot::LabelBox(TPlotCanvas& canvas, const TKooAxis& axis, const TScaleDivision& division,
+                                const TScaleLine& line)
 {
-  SetScaleTextStyle(canvas);
-  DrawAxisExponent(canvas, axis, division.exponent);
-  SetDotLine(canvas);
+  if (division.kind != TScaleDivision::Linear) {
+    return ExponentOut(canvas, axis, line.pixel, line.label, false);
+  }
   const TKooAxis& x = system_.X();
   const TKooAxis& y = system_.Y();
-  const int halfX = Half(TextH(canvas, "X"));
-  for (const TScaleLine& line : division.lines) {
-    DrawGridLine(canvas, axis, line.pixel);
-    if (axis.GetType() == X_AXIS) {
-      canvas.TextOut(line.pixel - TextW(canvas, line.label) / 2,
-                     y.GetPosition() - TextH(canvas, line.label) - x.GetLabelSpace(), line.label);
-    } else {
-      canvas.TextOut(x.GetPosition() + y.GetLabelSpace() + y.GetScaleSpace() - TextW(canvas, line.label),
-                     line.pixel - halfX, line.label);
-    }
+  const int width = TextW(canvas, line.label);
+  const int height = TextH(canvas, line.label);
+  if (axis.GetType() == X_AXIS) {
+    const int left = line.pixel - width / 2;
+    const int top = y.GetPosition() - height - x.GetLabelSpace();
+    return {left, top, left + width, top + height};
   }
+  const int left = x.GetPosition() + y.GetLabelSpace() + y.GetScaleSpace() - width;
+  const int top = line.pixel - Half(TextH(canvas, "X"));
+  return {left, top, left + width, top + height};
 }
 
-void TPlot::DrawLogAxisScale(TPlotCanvas& canvas, TKooAxis& axis, const TScaleDivision& division)
+bool TPlot::ClearAlong(const TKooAxis& axis, const TTextBox& a, const TTextBox& b, int gap)
 {
-  SetScaleTextStyle(canvas);
-  SetDotLine(canvas);
-  const bool isX = axis.GetType() == X_AXIS;
+  if (axis.GetType() == X_AXIS) {
+    return a.right + gap <= b.left || b.right + gap <= a.left;
+  }
+  return a.bottom + gap <= b.top || b.bottom + gap <= a.top;
+}
+
+bool TPlot::LabelsClear(TPlotCanvas& canvas, const TKooAxis& axis, const TScaleDivision& division)
+{
+  const int gap = TextW(canvas, "0");
   bool havePrevious = false;
-  int previousEnd = 0;
+  TTextBox previous{};
   for (const TScaleLine& line : division.lines) {
-    DrawGridLine(canvas, axis, line.pixel);
     if (line.label.empty()) {
       continue;
     }
-    if (division.kind == TScaleDivision::Equidistant) {
-      ExponentOut(canvas, axis, line.pixel, line.label, true);
+    const TTextBox box = LabelBox(canvas, axis, division, line);
+    if (havePrevious && !ClearAlong(axis, previous, box, gap)) {
+      return false;
+    }
+    previous = box;
+    havePrevious = true;
+  }
+  return true;
+}
+
+void TPlot::DrawScaleLabels(TPlotCanvas& canvas, const TKooAxis& axis, const TScaleDivision& division)
+{
+  // The division picks a density whose labels fit; a density the user set,
+  // or narrow decades, may still crowd them, and then some go unlabelled.
+  const int gap = TextW(canvas, "0");
+  bool havePrevious = false;
+  TTextBox previous{};
+  const std::size_t obstacles = labelBoxes_.size();
+  for (const TScaleLine& line : division.lines) {
+    if (line.label.empty()) {
       continue;
     }
-    // A decade label is written only where it clears the previous one, so
-    // that narrow decades do not pile their labels on each other.
-    const auto [from, to] = ExponentOut(canvas, axis, line.pixel, line.label, false);
-    const bool clear = !havePrevious || (isX ? from >= previousEnd : to <= previousEnd);
-    if (clear) {
-      ExponentOut(canvas, axis, line.pixel, line.label, true);
-      havePrevious = true;
-      previousEnd = isX ? to : from;
+    const TTextBox box = LabelBox(canvas, axis, division, line);
+    if (havePrevious && !ClearAlong(axis, previous, box, gap)) {
+      continue;
     }
+    const auto blocked = [&box](const TTextBox& other) { return box.Intersects(other); };
+    if (std::any_of(labelBoxes_.begin(), labelBoxes_.begin() + static_cast<std::ptrdiff_t>(obstacles),
+                    blocked)) {
+      continue;
+    }
+    if (division.kind == TScaleDivision::Linear) {
+      canvas.TextOut(box.left, box.top, line.label);
+    } else {
+      ExponentOut(canvas, axis, line.pixel, line.label, true);
+    }
+    labelBoxes_.push_back(box);
+    previous = box;
+    havePrevious = true;
   }
 }
 
-void TPlot::DrawAxisExponent(TPlotCanvas& canvas, const TKooAxis& axis, int exponent)
+TPlot::TTextBox TPlot::DrawAxisExponent(TPlotCanvas& canvas, const TKooAxis& axis, int exponent, bool draw)
 {
   const TFont font = canvas.Font();
   const std::string marker = "x 10";
   const std::string power = std::to_string(exponent);
   const int markerWidth = TextW(canvas, marker);
+  const int markerHeight = TextH(canvas, marker);
   const int raise = Half(TextH(canvas, "0"));
   canvas.SetFontSize(exponentFontSize);
   const int powerRoom = TextW(canvas, "-00");
+  const int powerWidth = TextW(canvas, power);
   canvas.SetFont(font);
   int x = 0;
   int y = 0;
@@ -511,17 +570,20 @@ void TPlot::DrawAxisExponent(TPlotCanvas& canvas, const TKooAxis& axis, int expo
     x = axis.GetPixelEnd() - (markerWidth + powerRoom);
     y = system_.Y().GetPosition() - RoundToPixel(axis.GetLabelSpace() * 0.8L);
   } else {
-    x = axis.GetLabelSpace();
-    y = raise;
+    x = surfaceLeft_ + axis.GetLabelSpace();
+    y = surfaceTop_ + raise;
   }
-  canvas.TextOut(x, y, marker);
-  canvas.SetFontSize(exponentFontSize);
-  canvas.TextOut(x + markerWidth, y - raise, power);
-  canvas.SetFont(font);
+  if (draw) {
+    canvas.TextOut(x, y, marker);
+    canvas.SetFontSize(exponentFontSize);
+    canvas.TextOut(x + markerWidth, y - raise, power);
+    canvas.SetFont(font);
+  }
+  return {x, y - raise, x + markerWidth + powerWidth, y + markerHeight};
 }
 
-std::pair<int, int> TPlot::ExponentOut(TPlotCanvas& canvas, const TKooAxis& axis, int pixel,
-                                       const std::string& exponent, bool draw)
+TPlot::TTextBox TPlot::ExponentOut(TPlotCanvas& canvas, const TKooAxis& axis, int pixel,
+                                   const std::string& exponent, bool draw)
 {
   const TFont font = canvas.Font();
   const std::string base = "10";
@@ -547,10 +609,7 @@ std::pair<int, int> TPlot::ExponentOut(TPlotCanvas& canvas, const TKooAxis& axis
     canvas.TextOut(x + baseWidth, y - raise, exponent);
     canvas.SetFont(font);
   }
-  if (axis.GetType() == X_AXIS) {
-    return {x, x + baseWidth + exponentWidth};
-  }
-  return {y - raise, y + zeroHeight};
+  return {x, y - raise, x + baseWidth + exponentWidth, y + zeroHeight};
 }
 
 void TPlot::DrawLabels(TPlotCanvas& canvas)
@@ -593,8 +652,6 @@ void TPlot::ShowCurves(TPlotCanvas& canvas, const TDataCurveList& curves, bool c
 void TPlot::ShowData(TPlotCanvas& canvas, const TDataPointList& curve, bool colour)
 {
   const TColor penColor = colour ? curve.GetColor() : clBlack;
-  const TPen linePen{penColor, PenStyleFromLineStyle(curve.GetLineStyle()), TPenMode::Copy};
-  canvas.SetPen(linePen);
   const TKooAxis& xAxis = system_.X();
   const TKooAxis& yAxis = system_.Y();
   const long double left = xAxis.GetPixelStart();
@@ -602,48 +659,55 @@ void TPlot::ShowData(TPlotCanvas& canvas, const TDataPointList& curve, bool colo
   const long double bottom = std::min(yAxis.GetPixelStart(), yAxis.GetPixelEnd());
   const long double top = std::max(yAxis.GetPixelStart(), yAxis.GetPixelEnd());
   const TPlotSymbol symbol = curve.GetPlotSymbol();
-  const bool lines = curve.GetLineStyle() != lsNoLine;
 
-  long double previousX = 0;
-  long double previousY = 0;
-  int previousPixelX = 0;
-  int previousPixelY = 0;
-  bool first = true;
-  const auto inside = [&](long double x, long double y) {
-    return left <= x && x <= right && bottom <= y && y <= top;
-  };
-  for (const TDataPoint& point : curve.Points()) {
-    const long double x = xAxis.ValueToCoord(point.GetX());
-    const long double y = yAxis.ValueToCoord(point.GetY());
-    const int pixelX = RoundToPixel(x);
-    const int pixelY = RoundToPixel(y);
-    if (symbol != psNoSym) {
-      canvas.SetPen(TPen{penColor, TPenStyle::Solid, TPenMode::Copy});
-      ShowPlotSymbol(canvas, pixelX, pixelY, symbol);
-      canvas.SetPen(linePen);
-    }
-    if (lines && !first) {
-      // Most segments of a plot lie inside it: they need no clipping and
-      // reuse the pixels already rounded.
-      if (inside(previousX, previousY) && inside(x, y)) {
-        canvas.MoveTo(previousPixelX, previousPixelY);
-        canvas.LineTo(pixelX, pixelY);
-      } else {
-        long double x1 = previousX;
-        long double y1 = previousY;
-        long double x2 = x;
-        long double y2 = y;
-        if (ClipCurve(x1, y1, x2, y2, left, right, bottom, top)) {
-          canvas.MoveTo(RoundToPixel(x1), RoundToPixel(y1));
-          canvas.LineTo(RoundToPixel(x2), RoundToPixel(y2));
+  // The whole line first, then the symbols over it: a curve is one line on
+  // every surface, not a chain of segments broken at each symbol.
+  if (curve.GetLineStyle() != lsNoLine) {
+    canvas.SetPen(TPen{penColor, PenStyleFromLineStyle(curve.GetLineStyle()), TPenMode::Copy});
+    long double previousX = 0;
+    long double previousY = 0;
+    int previousPixelX = 0;
+    int previousPixelY = 0;
+    bool first = true;
+    const auto inside = [&](long double x, long double y) {
+      return left <= x && x <= right && bottom <= y && y <= top;
+    };
+    for (const TDataPoint& point : curve.Points()) {
+      const long double x = xAxis.ValueToCoord(point.GetX());
+      const long double y = yAxis.ValueToCoord(point.GetY());
+      const int pixelX = RoundToPixel(x);
+      const int pixelY = RoundToPixel(y);
+      if (!first) {
+        // Most segments of a plot lie inside it: they need no clipping and
+        // reuse the pixels already rounded.
+        if (inside(previousX, previousY) && inside(x, y)) {
+          canvas.MoveTo(previousPixelX, previousPixelY);
+          canvas.LineTo(pixelX, pixelY);
+        } else {
+          long double x1 = previousX;
+          long double y1 = previousY;
+          long double x2 = x;
+          long double y2 = y;
+          if (ClipCurve(x1, y1, x2, y2, left, right, bottom, top)) {
+            canvas.MoveTo(RoundToPixel(x1), RoundToPixel(y1));
+            canvas.LineTo(RoundToPixel(x2), RoundToPixel(y2));
+          }
         }
       }
+      previousX = x;
+      previousY = y;
+      previousPixelX = pixelX;
+      previousPixelY = pixelY;
+      first = false;
     }
-    previousX = x;
-    previousY = y;
-    previousPixelX = pixelX;
-    previousPixelY = pixelY;
-    first = false;
+    canvas.EndFigure();
+  }
+  if (symbol != psNoSym) {
+    canvas.SetPen(TPen{penColor, TPenStyle::Solid, TPenMode::Copy});
+    for (const TDataPoint& point : curve.Points()) {
+      ShowPlotSymbol(canvas, RoundToPixel(xAxis.ValueToCoord(point.GetX())),
+                     RoundToPixel(yAxis.ValueToCoord(point.GetY())), symbol);
+    }
   }
 }
 
@@ -722,6 +786,11 @@ void TPlot::ShowPlotSymbol(TPlotCanvas& canvas, int x, int y, TPlotSymbol symbol
       y > yAxis.GetPixelStart()) {
     return;
   }
+  DrawSymbol(canvas, x, y, symbol);
+}
+
+void TPlot::DrawSymbol(TPlotCanvas& canvas, int x, int y, TPlotSymbol symbol)
+{
   const long double dpi = canvas.PixelsPerInch();
   const int s1 = RoundToPixel(dpi / 96);
   const int s2 = RoundToPixel(dpi / 48);

@@ -137,6 +137,11 @@ public:
   // Draws the whole plot; colour false draws every curve black. Nothing is
   // drawn for an invalid coordinate system.
   void Show(TPlotCanvas& canvas, bool colour);
+  // Measures with the canvas, lays the plot out in the rectangle and draws
+  // it: the one way onto the screen, the clipboard, the printed page and
+  // the runner's files, so that each shows the same picture. The measures
+  // are unbound again afterwards.
+  void Render(TPlotCanvas& canvas, int left, int top, int right, int bottom, TPlotLayout layout, bool colour);
 
   bool GetGrid() const { return grid_; }
   void SetGrid(bool grid) { grid_ = grid; }
@@ -148,6 +153,11 @@ public:
   void SetYLabel(std::string label) { system_.Y().SetLabel(std::move(label)); }
   int GetTitleSpace() const { return titleSpace_; }
 
+  // A plot symbol centred on (x, y) in the canvas's pen, at the sizes the
+  // canvas's resolution calls for; drawn wherever it falls.
+  static void DrawSymbol(TPlotCanvas& canvas, int x, int y, TPlotSymbol symbol);
+  static TPenStyle PenStyleOf(TLineStyle style) { return PenStyleFromLineStyle(style); }
+
 private:
   int TextH(TPlotCanvas& canvas, std::string_view text) const;
   int TextW(TPlotCanvas& canvas, std::string_view text) const;
@@ -158,16 +168,37 @@ private:
   static void SetDotLine(TPlotCanvas& canvas);
   static TPenStyle PenStyleFromLineStyle(TLineStyle style);
 
+  // A text's box on the surface, from (left, top) up to (right, bottom).
+  struct TTextBox {
+    int left;
+    int top;
+    int right;
+    int bottom;
+    bool Intersects(const TTextBox& other) const
+    {
+      return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+  };
+
   void DrawScale(TPlotCanvas& canvas);
-  void DrawAxisScale(TPlotCanvas& canvas, TKooAxis& axis);
-  void DrawLinAxisScale(TPlotCanvas& canvas, TKooAxis& axis, const TScaleDivision& division);
-  void DrawLogAxisScale(TPlotCanvas& canvas, TKooAxis& axis, const TScaleDivision& division);
+  void DrawAxisScale(TPlotCanvas& canvas, TKooAxis& axis, const TScaleDivision& division);
+  // Writes the division's labels, each only where it clears the label
+  // written before it on the axis by a character's width and every box in
+  // labelBoxes_ (the exponent markers, the other axis's labels).
+  void DrawScaleLabels(TPlotCanvas& canvas, const TKooAxis& axis, const TScaleDivision& division);
+  // Whether the labels of a division keep a character's width between
+  // neighbours along the axis; the scale font must be set.
+  bool LabelsClear(TPlotCanvas& canvas, const TKooAxis& axis, const TScaleDivision& division);
+  TTextBox LabelBox(TPlotCanvas& canvas, const TKooAxis& axis, const TScaleDivision& division,
+                    const TScaleLine& line);
+  static bool ClearAlong(const TKooAxis& axis, const TTextBox& a, const TTextBox& b, int gap);
   void DrawGridLine(TPlotCanvas& canvas, const TKooAxis& axis, int pixel) const;
-  void DrawAxisExponent(TPlotCanvas& canvas, const TKooAxis& axis, int exponent);
-  // Writes "10" with a raised exponent at scale line pixel; returns the
-  // label's extent along the axis (left/right on X, top/bottom on Y).
-  std::pair<int, int> ExponentOut(TPlotCanvas& canvas, const TKooAxis& axis, int pixel,
-                                  const std::string& exponent, bool draw);
+  // Writes "x 10" with the raised exponent (when draw is set); returns its box.
+  TTextBox DrawAxisExponent(TPlotCanvas& canvas, const TKooAxis& axis, int exponent, bool draw);
+  // Writes "10" with a raised exponent at scale line pixel (when draw is
+  // set); returns the label's box.
+  TTextBox ExponentOut(TPlotCanvas& canvas, const TKooAxis& axis, int pixel, const std::string& exponent,
+                       bool draw);
   void DrawLabels(TPlotCanvas& canvas);
   void ShowCurves(TPlotCanvas& canvas, const TDataCurveList& curves, bool colour);
   void ShowData(TPlotCanvas& canvas, const TDataPointList& curve, bool colour);
@@ -195,4 +226,9 @@ private:
   TTextMeasure textWidth_;
   int titleSpace_ = 0;
   std::string title_;
+  // The surface's top-left corner, for the texts placed from it.
+  int surfaceLeft_ = 0;
+  int surfaceTop_ = 0;
+  // The scale texts written so far by the drawing in progress.
+  std::vector<TTextBox> labelBoxes_;
 };

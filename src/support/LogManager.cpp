@@ -1,5 +1,6 @@
 #include "support/LogManager.h"
 
+#include "support/FaultHandler.h"
 #include "support/FileTime.h"
 #include "support/Utilities.h"
 
@@ -125,8 +126,11 @@ void KcLogManager::Init(const std::string& fileName, bool enabled, std::uint32_t
     deleteExisting_ = deleteExisting;
     maximumSize_ = maximumSize;
     enabled_ = enabled;
+    lastRecordWritten_ = false;
     if (deleteExisting_)
       std::remove(filePath_.c_str());
+    // A processor fault is recorded in the same file.
+    KcFaultHandler::SetLogFile(enabled ? filePath_ : std::string());
   }
   if (!writeHeader)
     return;
@@ -209,6 +213,7 @@ std::optional<std::string> KcLogManager::WriteRecord(const std::string& category
   std::string timeStamp;
   {
     KgSemaphoreReleaser<KcSemaphore> lock(this);
+    lastRecordWritten_ = false;
     File file = OpenForAppend(filePath_);
     if (!file)
       return std::nullopt;
@@ -233,6 +238,10 @@ std::optional<std::string> KcLogManager::WriteRecord(const std::string& category
     recordLine += '\n';
     if (std::fwrite(recordLine.data(), 1, recordLine.size(), file.get()) != recordLine.size())
       return std::nullopt;
+    // The record is only on disk once the file is closed.
+    if (std::fclose(file.release()) != 0)
+      return std::nullopt;
+    lastRecordWritten_ = true;
   }
   NotifyObservers(timeStamp, category, level, messageLine, false);
   return timeStamp;

@@ -75,6 +75,9 @@ public:
 
   std::string GetFilePath() const;
   bool IsEnabled() const { return enabled_.load(); }
+  // Whether the last record since Init reached the file (false before any):
+  // a program that points its user at the log asks first.
+  bool LastRecordWritten() const { return lastRecordWritten_.load(); }
 
   // "DEBUG" .. "UNKNOWN"; out-of-range levels give "UNKNOWN".
   static const char* LevelWord(int level);
@@ -94,6 +97,7 @@ private:
   int messageWidth_ = 128;
   int categoryWidth_ = 16;
   int levelWidth_ = 10;
+  std::atomic<bool> lastRecordWritten_{false};
   std::vector<std::string> headerNotes_;  // guarded by the semaphore
 
   // Held while observers are called, so that RemoveObserver waits for a call

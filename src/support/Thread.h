@@ -21,6 +21,7 @@
 #include "support/ApplicationMonitor.h"
 #include "support/Exception.h"
 #include "support/ExceptionReport.h"
+#include "support/FaultHandler.h"
 #include "support/Father.h"
 #include "support/LogManager.h"
 #include "support/MessageQueue.h"
@@ -33,6 +34,8 @@
 #include <string>
 #include <system_error>
 #include <thread>
+
+#include <pthread.h>
 
 // Failures of the thread templates (KcException type and message numbers).
 constexpr std::uint32_t KcThreadExceptionType = 25;
@@ -157,6 +160,11 @@ private:
   void ThreadEntryPoint() noexcept
   {
     const std::uint32_t id = platform::GetCurrentThreadId();
+    // The system's name of the thread (at most 15 characters) names it in
+    // a fault record, in the debugger and in the process list.
+    if (!name_.empty())
+      ::pthread_setname_np(::pthread_self(), name_.substr(0, 15).c_str());
+    KcFaultHandler::PrepareThread();
     {
       std::lock_guard lock(stateMutex_);
       threadId_ = id;

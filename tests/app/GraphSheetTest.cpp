@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QImage>
 #include <QMimeData>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -49,7 +51,7 @@ protected:
   std::unique_ptr<QWidget> owner_;
 };
 
-TEST_F(GraphSheetTest, OpensFlushRightOfTheMainWindowAndFollowsItsMoves)
+TEST_F(GraphSheetTest, OpensBesideTheMainWindowAndFollowsItsMoves)
 {
   EXPECT_FALSE(TGraphSheet::IsOpen());
   TGraphSheet* sheet = TGraphSheet::Open(*owner_);
@@ -61,23 +63,78 @@ TEST_F(GraphSheetTest, OpensFlushRightOfTheMainWindowAndFollowsItsMoves)
   EXPECT_EQ(sheet->parentWidget(), owner_.get());
   EXPECT_EQ(TGraphSheet::Open(*owner_), sheet);  // an open sheet is kept
 
-  const QRect frame = owner_->frameGeometry();
-  EXPECT_EQ(sheet->frameGeometry().topLeft(), QPoint(frame.x() + frame.width(), frame.y()));
+  // Docked flush right as far as the (offscreen) screen allows.
+  const QRect available = sheet->screen()->availableGeometry();
+  EXPECT_EQ(sheet->frameGeometry().topLeft(),
+            TGraphSheet::DockedPosition(owner_->frameGeometry(), sheet->frameGeometry().size(), available));
+  EXPECT_TRUE(available.contains(sheet->frameGeometry()));
   EXPECT_EQ(sheet->size(), QSize(682, 487));
   EXPECT_EQ(sheet->minimumSize(), sheet->maximumSize());
   EXPECT_EQ(sheet->Graphix().geometry(), QRect(0, 0, 529, 487));
   EXPECT_EQ(sheet->Legend().geometry(), QRect(529, 0, 153, 487));
-  EXPECT_FALSE(sheet->windowFlags() & Qt::WindowCloseButtonHint);
+  // No title-bar buttons: the owner's graph button is the way to close it.
+  for (Qt::WindowType hint :
+       {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
+    EXPECT_FALSE(sheet->windowFlags() & hint) << hint;
 
-  owner_->move(300, 120);
+  owner_->move(30, 120);
   sheet->FollowMainWindow(owner_->frameGeometry());
-  const QRect moved = owner_->frameGeometry();
-  EXPECT_EQ(sheet->frameGeometry().topLeft(), QPoint(moved.x() + moved.width(), moved.y()));
+  EXPECT_EQ(sheet->frameGeometry().topLeft(),
+            TGraphSheet::DockedPosition(owner_->frameGeometry(), sheet->frameGeometry().size(), available));
+  EXPECT_EQ(sheet->frameGeometry().top(), owner_->frameGeometry().top());
 
   TGraphSheet::Close();
   EXPECT_EQ(GraphSheet, nullptr);
   EXPECT_FALSE(TGraphSheet::IsOpen());
   TGraphSheet::Close();  // closing a closed graph does nothing
+}
+
+// A main window centred on a 1600-pixel screen: the graph docked flush right
+// would end past the screen, so the pair moves left; where even the pair is
+// too wide, the graph stays on the screen over the main window's edge.
+TEST(GraphSheetPlacement, TheWholeGraphStaysOnTheScreen)
+{
+  const QSize sheet(690, 515);
+  struct Case {
+    const char* name;
+    QRect available, owner;
+    int shift;
+    QPoint docked;  // for the owner after the shift
+  };
+  const Case cases[] = {
+      {"fits", QRect(0, 0, 1920, 1080), QRect(100, 100, 640, 760), 0, QPoint(740, 100)},
+      {"centred on 1600", QRect(0, 0, 1600, 1000), QRect(480, 120, 640, 760), -210, QPoint(910, 120)},
+      {"panel on the right", QRect(0, 0, 1536, 1000), QRect(480, 120, 640, 760), -274, QPoint(846, 120)},
+      {"pair too wide", QRect(0, 0, 1024, 768), QRect(200, 0, 640, 760), -200, QPoint(334, 0)},
+      {"low on the screen", QRect(0, 0, 1920, 1080), QRect(0, 700, 640, 300), 0, QPoint(640, 565)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int shift = TGraphSheet::PairShift(c.owner, sheet, c.available);
+    EXPECT_EQ(shift, c.shift);
+    const QRect moved = c.owner.translated(shift, 0);
+    EXPECT_TRUE(c.available.contains(moved));
+    const QPoint docked = TGraphSheet::DockedPosition(moved, sheet, c.available);
+    EXPECT_EQ(docked, c.docked);
+    EXPECT_TRUE(c.available.contains(QRect(docked, sheet)));
+  }
+}
+
+// Alt+F4 and the like: the sheet asks its owner instead of hiding behind
+// its back.
+TEST_F(GraphSheetTest, ACloseFromTheWindowManagerIsPassedToTheOwner)
+{
+  TGraphSheet* sheet = TGraphSheet::Open(*owner_);
+  int requests = 0;
+  QObject::connect(sheet, &TGraphSheet::CloseRequested, [&requests] { ++requests; });
+  EXPECT_FALSE(sheet->close());
+  EXPECT_EQ(requests, 1);
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_EQ(GraphSheet, sheet);
+  // With its owner closed the program is ending, which a refusal would stop.
+  owner_->hide();
+  EXPECT_TRUE(sheet->close());
+  EXPECT_EQ(requests, 1);
 }
 
 TEST_F(GraphSheetTest, TheMainWindowTakesAnOpenSheetWithIt)
@@ -128,6 +185,12 @@ TEST_F(GraphSheetTest, CopiesAndPrintsTheGraph)
   const QMimeData* mime = QApplication::clipboard()->mimeData();
   ASSERT_NE(mime, nullptr);
   EXPECT_TRUE(mime->hasFormat("image/svg+xml"));
+  // The copy carries the legend that the sheet shows beside the plot.
+  const QByteArray svg = mime->data("image/svg+xml");
+  for (const char* text : {"Legend", "Native API", "ADO (Qt SQL)", "Pure OLE DB"})
+    EXPECT_TRUE(svg.contains(text)) << text;
+  const QImage image = qvariant_cast<QImage>(mime->imageData());
+  EXPECT_EQ(image.size(), QSize(682, 487));
 
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());

@@ -85,7 +85,7 @@ TEST_F(TForm1DatabaseTest, CreatesAFreshDatabaseWritesAndReadsItBack)
   TForm1& form = *form_;
   // The database does not exist yet; the window offers to create it.
   const std::string file = folder_.File("bench data.fdb");
-  form.CheckEmbedded->click();
+  EXPECT_TRUE(form.CheckEmbedded->isChecked());  // the engine, on a first start
   prompts_.file = file;
   form.BtnSetDataSource->click();
   ASSERT_TRUE(prompts_.failures.empty()) << prompts_.failures.front();

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTimer>
@@ -27,7 +28,13 @@
 #include <fstream>
 #include <thread>
 
+#include <unistd.h>
+
 namespace {
+
+// As the program does: blocked before any thread starts, so that a signal
+// sent to the process reaches only the watcher.
+const bool terminationSignalsBlocked = (platform::BlockTerminationSignals(), true);
 
 // A window over a data module whose settings live in a folder of the test.
 class TForm1Test : public ::testing::Test {
@@ -208,12 +215,17 @@ TEST_F(TForm1Test, NativeDataSourceSelection)
   std::ofstream(first) << "";
   const HcCredentials credentials = LoadCredentials();
 
+  // A first start ticks the embedded engine: a fresh machine runs no server.
+  EXPECT_TRUE(form.CheckEmbedded->isChecked());
   prompts_.file = first;
   form.BtnSetDataSource->click();
   EXPECT_EQ(repository.NativeSettings().Value,
-            HcNativeParameters::Compose("localhost:" + first, credentials.UserName, credentials.Password));
+            HcNativeParameters::Compose(first, credentials.UserName, credentials.Password));
   EXPECT_TRUE(prompts_.createQuestions.empty());
-  EXPECT_FALSE(form.CheckEmbedded->isChecked());
+  EXPECT_TRUE(form.CheckEmbedded->isChecked());
+  // The panel names the chosen file, the whole path in its tooltip.
+  EXPECT_EQ(form.DataSourcePanel->FullText().toStdString(), first);
+  EXPECT_EQ(form.DataSourcePanel->toolTip().toStdString(), first);
 
   // Cancelling keeps the database; the dialog starts in its folder.
   prompts_.file.reset();
@@ -221,13 +233,13 @@ TEST_F(TForm1Test, NativeDataSourceSelection)
   EXPECT_EQ(prompts_.initialFolders.back(), folder);
   EXPECT_EQ(HcNativeParameters::DatabaseFile(repository.NativeSettings().Value), first);
 
-  // The embedded engine: the prefix goes and comes back.
-  form.CheckEmbedded->click();
-  EXPECT_EQ(HcNativeParameters::DatabaseName(repository.NativeSettings().Value), first);
-  EXPECT_TRUE(form.CheckEmbedded->isChecked());
+  // The server: the prefix comes and goes again.
   form.CheckEmbedded->click();
   EXPECT_EQ(HcNativeParameters::DatabaseName(repository.NativeSettings().Value), "localhost:" + first);
+  EXPECT_FALSE(form.CheckEmbedded->isChecked());
+  EXPECT_EQ(form.DataSourcePanel->FullText().toStdString(), first);
   form.CheckEmbedded->click();
+  EXPECT_EQ(HcNativeParameters::DatabaseName(repository.NativeSettings().Value), first);
 
   // Another file keeps the user, password and engine of the current parameters.
   repository.NativeSettings().Value = HcNativeParameters::Compose(first, "alice", "s3 cret");
@@ -295,6 +307,78 @@ TEST_F(TForm1Test, AnEmptyDataSourceStartsFromTheNativeDatabase)
   EXPECT_EQ(prompts_.dataSourcesShown.back(), "Provider=Tarvoque.Firebird;Data Source=/x.fdb");
 }
 
+// A stored setting still wins over the first-start default.
+TEST(TForm1Settings, AStoredServerChoiceStartsUnticked)
+{
+  TestApplication();
+  TempFolder folder("tarvoque-form");
+  std::filesystem::create_directory(folder.File("Config"));
+  {
+    TRepository repository(nullptr, folder.File("Config"));
+    repository.NativeSettings().Value = HcNativeParameters::Compose("localhost:/data/b.fdb", "SYSDBA", "x");
+  }
+  TRepository repository(nullptr, folder.File("Config"));
+  TTestPrompts prompts;
+  TForm1 form(repository, &prompts, nullptr, folder.File("Skorval.log"));
+  EXPECT_FALSE(form.CheckEmbedded->isChecked());
+  EXPECT_EQ(form.DataSourcePanel->FullText(), "/data/b.fdb");
+}
+
+// The panel shows the database of the tab's setting, never the rest of the
+// string, whose password must stay hidden; a long name is cut on the left.
+TEST_F(TForm1Test, TheDataSourcePanelNamesTheChosenDatabase)
+{
+  TForm1& form = *form_;
+  form.show();
+  form.TabControl1->setCurrentIndex(1);
+  EXPECT_EQ(form.DataSourcePanel->FullText(), "DataSource");
+  EXPECT_TRUE(form.DataSourcePanel->toolTip().isEmpty());
+  const std::string longName = "/srv/firebird/" + std::string(120, 'd') + "/bench.fdb";
+  prompts_.dataSource =
+      "Provider=Tarvoque.Firebird;Data Source=" + longName + ";User ID=SYSDBA;Password=secret";
+  form.BtnSetDataSource->click();
+  EXPECT_EQ(form.DataSourcePanel->FullText().toStdString(), longName);
+  EXPECT_EQ(form.DataSourcePanel->toolTip().toStdString(), longName);
+  EXPECT_TRUE(form.DataSourcePanel->text().endsWith("bench.fdb"));
+  EXPECT_TRUE(form.DataSourcePanel->text().startsWith(QChar(0x2026)));
+  EXPECT_FALSE(form.DataSourcePanel->text().contains("secret"));
+  form.TabControl1->setCurrentIndex(0);
+  EXPECT_EQ(form.DataSourcePanel->FullText(), "Database file");
+}
+
+// The whole warning, elided in the panel and whole in the tooltip; it stays
+// through an action of another kind and goes when its own kind succeeds.
+TEST_F(TForm1Test, TheStatusPanelShowsAWholeWarningWhileItMatters)
+{
+  TForm1& form = *form_;
+  form.show();
+  const std::string failure = "Unable to complete network request to host \"localhost\".\n" +
+                              std::string(100, '-') + " Failed to establish a connection.";
+  std::thread([&failure] { KC_LOG("Worker", KcLogLevel::Error, failure); }).join();
+  ASSERT_TRUE(WaitUntil([&form] { return form.StatusText().contains("Failed to establish a connection."); }));
+  EXPECT_TRUE(form.StatusText().contains("Unable to complete network request"));
+  EXPECT_TRUE(form.StatusPanel->toolTip().contains("Failed to establish a connection."));
+  const QStringList shown = form.StatusPanel->text().split(QLatin1Char('\n'));
+  EXPECT_LE(shown.size(), 3);
+  for (const QString& line : shown)
+    EXPECT_LT(form.StatusPanel->fontMetrics().horizontalAdvance(line), form.StatusPanel->width());
+
+  // A database that cannot be created: its failure is the data source's.
+  prompts_.file = folder_.File("no/such/folder/x.fdb");
+  form.BtnSetDataSource->click();
+  ASSERT_TRUE(WaitUntil([&form] { return form.StatusText().contains("Cannot create the database"); }));
+  // Another kind of action leaves it; choosing a usable file clears it.
+  form.CheckEmbedded->click();
+  form.CheckEmbedded->click();
+  EXPECT_TRUE(form.StatusText().contains("Cannot create the database"));
+  const std::string usable = folder_.File("usable.fdb");
+  std::ofstream(usable) << "";
+  prompts_.file = usable;
+  form.BtnSetDataSource->click();
+  EXPECT_EQ(form.StatusText(), TForm1::IdleStatusText);
+  EXPECT_EQ(form.DataSourcePanel->FullText().toStdString(), usable);
+}
+
 TEST_F(TForm1Test, TheStatusPanelShowsTheNewestWarningFromAnyThread)
 {
   TForm1& form = *form_;
@@ -335,7 +419,7 @@ TEST_F(TForm1Test, TerminationSignalsCloseTheWindow)
     terminationSignals.CloseOnSignal(&form);
     form.show();
     ASSERT_TRUE(form.isVisible());
-    std::raise(signalNumber);
+    ::kill(::getpid(), signalNumber);
     EXPECT_TRUE(WaitUntil([&form] { return !form.isVisible(); }));
     EXPECT_EQ(terminationSignals.LastSignal(), signalNumber);
   }
@@ -353,16 +437,33 @@ TEST_F(TForm1Test, TheGraphButtonOpensAndClosesTheDockedSheet)
   ASSERT_TRUE(TGraphSheet::IsOpen());
   ASSERT_NE(GraphSheet, nullptr);
   EXPECT_TRUE(form_->RunGraphix->isChecked());
-  // Flush right of the window, and still there after the window moved.
-  EXPECT_TRUE(WaitUntil(
-      [&] { return GraphSheet->frameGeometry().left() == form_->frameGeometry().right() + 1; }, 5000));
+  // Docked to the window (as far as the screen allows), and still there
+  // after the window moved.
+  const QRect available = GraphSheet->screen()->availableGeometry();
+  const auto docked = [&] {
+    return GraphSheet->frameGeometry().topLeft() ==
+           TGraphSheet::DockedPosition(form_->frameGeometry(), GraphSheet->frameGeometry().size(), available);
+  };
+  EXPECT_TRUE(WaitUntil(docked, 5000));
   form_->move(140, 60);
-  EXPECT_TRUE(WaitUntil(
-      [&] { return GraphSheet->frameGeometry().left() == form_->frameGeometry().right() + 1; }, 5000));
+  EXPECT_TRUE(WaitUntil(docked, 5000));
   EXPECT_EQ(GraphSheet->frameGeometry().top(), form_->frameGeometry().top());
+  EXPECT_TRUE(available.contains(GraphSheet->frameGeometry()));
 
   form_->RunGraphix->trigger();
   EXPECT_FALSE(TGraphSheet::IsOpen());
   EXPECT_EQ(GraphSheet, nullptr);
   EXPECT_FALSE(form_->RunGraphix->isChecked());
+
+  // Closed from the window manager: the same as the button, so the button
+  // is up and its first click opens the graph again.
+  form_->RunGraphix->trigger();
+  ASSERT_NE(GraphSheet, nullptr);
+  GraphSheet->close();
+  EXPECT_TRUE(WaitUntil([] { return GraphSheet == nullptr; }, 5000));
+  EXPECT_FALSE(form_->RunGraphix->isChecked());
+  form_->RunGraphix->trigger();
+  EXPECT_NE(GraphSheet, nullptr);
+  EXPECT_TRUE(form_->RunGraphix->isChecked());
+  form_->RunGraphix->trigger();
 }

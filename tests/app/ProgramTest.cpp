@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -189,6 +190,23 @@ TEST_F(ProgramTest, TheInstalledConsoleKeepsItsFilesInTheUsersFolders)
   EXPECT_NE(log.find("Settings folder: " + settings + " "), std::string::npos) << log;
   EXPECT_EQ(log.find("Can't open file"), std::string::npos) << log;
   EXPECT_EQ(prefix.Files(), installed) << "nothing is written under the prefix";
+}
+
+TEST_F(ProgramTest, ASecondSignalEndsTheProgramAtOnce)
+{
+  QProcess process;
+  process.setProgram(QString::fromStdString(program_));
+  process.setProcessChannelMode(QProcess::ForwardedChannels);
+  process.start();
+  ASSERT_TRUE(process.waitForStarted(60000));
+  ASSERT_TRUE(WaitUntil([&] { return Occurrences(Content(log_), "The LogManager started.") > 0; }));
+  // Two different signals, so that the second is not merged into the first.
+  ::kill(static_cast<pid_t>(process.processId()), SIGHUP);
+  ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+  ASSERT_TRUE(process.waitForFinished(120000));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_TRUE(process.exitCode() == 128 + SIGHUP || process.exitCode() == 128 + SIGTERM) << process.exitCode();
+  EXPECT_NE(Content(log_).find("A second signal"), std::string::npos);
 }
 
 }  // namespace

@@ -140,52 +140,149 @@ TEST(BenchCli, FailuresAndUsageErrors)
   }
 }
 
-TEST(BenchCli, AnInterruptStopsTheRunAndReportsWhatWasWritten)
+// The program started in folder with its progress on a pipe and the given
+// extra environment (NAME=value); its standard output goes to /dev/null.
+struct Started {
+  pid_t pid = -1;
+  int progress = -1;
+};
+
+Started StartBench(const std::string& folder, const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment = {})
 {
-  TempFolder folder("tarvoque-cli");
-  const std::string json = folder.File("run.json");
   int progress[2];
-  ASSERT_EQ(::pipe(progress), 0);
+  if (::pipe(progress) != 0)
+    return {};
   const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
   if (child == 0) {
-    if (::chdir(folder.Path().c_str()) != 0)
+    if (::chdir(folder.c_str()) != 0)
       ::_exit(99);
+    for (const std::string& assignment : environment) ::putenv(const_cast<char*>(assignment.c_str()));
     std::freopen("/dev/null", "w", stdout);
     ::dup2(progress[1], STDERR_FILENO);
     ::close(progress[0]);
-    ::execl(TARVOQUE_BENCH_PROGRAM, "tarvoque-bench", "--records", "2000000", "--progress", "1", "--json",
-            json.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>("tarvoque-bench")};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(TARVOQUE_BENCH_PROGRAM, argv.data());
     ::_exit(98);
   }
   ::close(progress[1]);
-  // Interrupt once the write run has shown progress with records in it.
+  return {child, progress[0]};
+}
+
+// Reads the progress until it shows text; what was read so far.
+std::string ReadUntil(int descriptor, const std::string& text)
+{
   std::string seen;
   char buffer[512];
   ssize_t got;
-  while (seen.find("write native") == std::string::npos && (got = ::read(progress[0], buffer, sizeof buffer)) > 0)
+  while (seen.find(text) == std::string::npos && (got = ::read(descriptor, buffer, sizeof buffer)) > 0)
     seen.append(buffer, static_cast<std::size_t>(got));
-  ASSERT_NE(seen.find("write native"), std::string::npos) << seen;
-  ::kill(child, SIGINT);
-  while (::read(progress[0], buffer, sizeof buffer) > 0) {
-  }
-  ::close(progress[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 130);
+  return seen;
+}
 
-  const std::string report = ReadFile(json);
-  EXPECT_NE(report.find("\"stopped\": true"), std::string::npos) << report;
-  // The run reports exactly the records it committed.
-  const std::size_t at = report.find("\"records\": ");
-  ASSERT_NE(at, std::string::npos);
-  const std::int32_t reported = std::stoi(report.substr(at + 11));
-  EXPECT_GT(reported, 0);
-  EXPECT_LT(reported, 2000000);
-  EXPECT_EQ(CountRecords(folder.File("tarvoque-bench.fdb")), reported);
-  // No read follows a stopped write.
-  EXPECT_EQ(report.find("\"operation\": \"read\""), std::string::npos);
+// Reads the rest of the progress, then waits for the end; the wait status.
+int Finish(const Started& started, std::string& output)
+{
+  char buffer[512];
+  ssize_t got;
+  while ((got = ::read(started.progress, buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(got));
+  ::close(started.progress);
+  int status = 0;
+  ::waitpid(started.pid, &status, 0);
+  return status;
+}
+
+TEST(BenchCli, AnInterruptTerminateOrHangUpStopsTheRunAndReportsWhatWasWritten)
+{
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signalNumber);
+    TempFolder folder("tarvoque-cli");
+    const std::string json = folder.File("run.json");
+    const Started bench = StartBench(folder.Path(), {"--records", "2000000", "--progress", "1", "--json", json});
+    ASSERT_GT(bench.pid, 0);
+    // Signalled once the write run has shown progress with records in it.
+    std::string output = ReadUntil(bench.progress, "write native");
+    ASSERT_NE(output.find("write native"), std::string::npos) << output;
+    ::kill(bench.pid, signalNumber);
+    const int status = Finish(bench, output);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signalNumber) << output;
+
+    const std::string report = ReadFile(json);
+    EXPECT_NE(report.find("\"stopped\": true"), std::string::npos) << report;
+    // The run reports exactly the records it committed.
+    const std::size_t at = report.find("\"records\": ");
+    ASSERT_NE(at, std::string::npos);
+    const std::int32_t reported = std::stoi(report.substr(at + 11));
+    EXPECT_GT(reported, 0);
+    EXPECT_LT(reported, 2000000);
+    EXPECT_EQ(CountRecords(folder.File("tarvoque-bench.fdb")), reported);
+    // No read follows a stopped write.
+    EXPECT_EQ(report.find("\"operation\": \"read\""), std::string::npos);
+  }
+}
+
+TEST(BenchCli, ASecondSignalEndsAtOnceAndLeavesNoClientConfigurationBehind)
+{
+  TempFolder folder("tarvoque-cli");
+  const std::string runtime = folder.File("runtime");
+  std::filesystem::create_directory(runtime);
+  std::filesystem::create_directory(folder.File("tmp"));
+  const Started bench = StartBench(folder.Path(), {"--records", "2000000", "--progress", "1"},
+                                   {"XDG_RUNTIME_DIR=" + runtime, "TMPDIR=" + folder.File("tmp")});
+  ASSERT_GT(bench.pid, 0);
+  std::string output = ReadUntil(bench.progress, "write native");
+  ASSERT_NE(output.find("write native"), std::string::npos) << output;
+  // Two different signals, so that the second is not merged into the first.
+  ::kill(bench.pid, SIGHUP);
+  ::kill(bench.pid, SIGTERM);
+  const int status = Finish(bench, output);
+  ASSERT_TRUE(WIFEXITED(status)) << output;
+  EXPECT_TRUE(WEXITSTATUS(status) == 128 + SIGHUP || WEXITSTATUS(status) == 128 + SIGTERM) << WEXITSTATUS(status);
+  EXPECT_NE(output.find("tarvoque-bench: interrupted"), std::string::npos) << output;
+
+  // The configuration lives in the user's runtime folder, whole; nothing in TMPDIR.
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(runtime + "/tarvoque/firebird-client"))
+    files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"databases.conf", "fbtrace.conf", "firebird.conf", "plugins.conf"}));
+  EXPECT_NE(ReadFile(runtime + "/tarvoque/firebird-client/firebird.conf").find("Providers = Remote, Engine12"),
+            std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(folder.File("tmp")));
+}
+
+TEST(BenchCli, AFailureNamesTheLogOnlyWhenTheLogCouldBeWritten)
+{
+  TempFolder folder("tarvoque-cli");
+  std::filesystem::create_directory(folder.File("bin"));
+  const std::string program = folder.File("bin/tarvoque-bench");
+  std::filesystem::copy_file(TARVOQUE_BENCH_PROGRAM, program);
+  const auto run = [&] {
+    Outcome outcome;
+    const std::string command = "cd '" + folder.Path() + "' && '" + program + "' --database no/such/x.fdb 2>&1";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    char buffer[4096];
+    std::size_t read;
+    while (pipe != nullptr && (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, read);
+    const int status = pipe != nullptr ? ::pclose(pipe) : -1;
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+  };
+  const std::string log = folder.File("bin/tarvoque-bench.log");
+  const Outcome written = run();
+  EXPECT_EQ(written.status, 1);
+  EXPECT_NE(written.output.find("(details in " + log + ")"), std::string::npos) << written.output;
+
+  // A folder in the log's place: no record can be written, even by root.
+  std::filesystem::remove(log);
+  std::filesystem::create_directory(log);
+  const Outcome unwritten = run();
+  EXPECT_EQ(unwritten.status, 1);
+  EXPECT_EQ(unwritten.output.find("details in"), std::string::npos) << unwritten.output;
+  EXPECT_NE(unwritten.output.find("(no log could be written to " + log + ")"), std::string::npos) << unwritten.output;
 }
 
 TEST(BenchOptions, Defaults)

@@ -104,6 +104,36 @@ TEST(KooAxis, UserFactorIsKeptUntilReset)
   EXPECT_EQ(f.axis.GetScaleLineFactor(), 2);
 }
 
+// The density chosen for 0..10 (factor 5) is chosen again when the range
+// widens, as automatic scaling does during a run; one the user set stays.
+TEST(KooAxis, AnAutomaticDensityFollowsTheRange)
+{
+  AxisFixture f(0, 10);
+  EXPECT_EQ(f.axis.Divide().lines.size(), 6u);
+  EXPECT_EQ(f.axis.GetScaleLineFactor(), 5);
+  f.axis.SetLower(900);
+  f.axis.SetUpper(90000);
+  f.axis.Setup();
+  const TScaleDivision wide = f.axis.Divide();
+  EXPECT_EQ(f.axis.GetScaleLineFactor(), 1);
+  EXPECT_EQ(Labels(wide), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+
+  // Labels that do not fit take the density down a step.
+  f.axis.SetLower(0);
+  f.axis.SetUpper(10);
+  f.axis.Setup();
+  const TScaleDivision sparse = f.axis.Divide([](const TScaleDivision& d) { return d.lines.size() < 5; });
+  EXPECT_EQ(f.axis.GetScaleLineFactor(), 2);
+  EXPECT_EQ(sparse.lines.size(), 3u);
+
+  f.axis.SetScaleLineFactor(f.axis.FactMan().NextVal());
+  EXPECT_EQ(f.axis.GetScaleLineFactor(), 5);
+  f.axis.SetUpper(90000);
+  f.axis.Setup();
+  f.axis.Divide();
+  EXPECT_EQ(f.axis.GetScaleLineFactor(), 5);
+}
+
 TEST(KooAxis, LogarithmicDivisions)
 {
   // 1 to 100: nine lines a decade, the decade starts labelled by exponent.

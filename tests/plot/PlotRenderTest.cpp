@@ -81,9 +81,11 @@ TEST(PlotRender, FrameGridLabelsAndTitle)
   EXPECT_EQ(f.canvas.LinesIn(clBlack, TPenStyle::Dot).size(), 12u);
 
   const std::vector<std::string> texts = f.canvas.Texts();
-  for (const char* label : {"0", "0.2", "0.4", "0.6", "0.8"}) {
+  for (const char* label : {"0.2", "0.4", "0.6", "0.8"}) {
     EXPECT_EQ(Count(texts, label), 2) << label;
   }
+  // At the origin the Y axis's "0" would overlap the X axis's and gives way.
+  EXPECT_EQ(Count(texts, "0"), 1);
   EXPECT_EQ(Count(texts, "x 10"), 2);
   EXPECT_EQ(Count(texts, "1"), 4);  // the top labels and both exponents
 
@@ -295,4 +297,121 @@ TEST(PlotRender, ContinuousModeDrawsOnlyTheNewestSegment)
   EXPECT_EQ(r.y2, 93);
   f.plot.AddData(&live, 50, 5);  // beyond the axis: not drawn until a repaint
   EXPECT_EQ(live.records.size(), 1u);
+}
+
+namespace {
+
+struct TextBox {
+  std::string text;
+  int left, top, right, bottom;
+};
+
+// Every text the canvas recorded, as the box it covers; a text written
+// upwards turns about its starting point.
+std::vector<TextBox> TextBoxes(const TRecordingCanvas& canvas, int dpi)
+{
+  TRecordingCanvas measure(dpi, true);
+  std::vector<TextBox> boxes;
+  for (const TRecord& r : canvas.Of(TRecord::Text)) {
+    measure.SetFont(r.font);
+    const int w = measure.TextWidth(r.text);
+    const int h = measure.TextHeight(r.text);
+    if (r.font.escapement == 900) {
+      boxes.push_back({r.text, r.x1, r.y1 - w, r.x1 + h, r.y1});
+    } else {
+      boxes.push_back({r.text, r.x1, r.y1, r.x1 + w, r.y1 + h});
+    }
+  }
+  return boxes;
+}
+
+}  // namespace
+
+// Labels never overlap at any range the performance graph reaches, on the
+// screen and on a printed page, and each axis keeps a readable number of
+// grid lines. The plot is drawn at 0..10 first, as the graph opens, so a
+// density chosen for that range must not stick when the range widens.
+TEST(PlotRender, LabelsStayClearAtEveryRange)
+{
+  struct Surface {
+    const char* name;
+    int width, height, dpi;
+    TPlotLayout layout;
+  };
+  const Surface surfaces[] = {{"screen", 529, 487, 96, TPlotLayout::Screen},
+                              {"printer", 4961, 7016, 600, TPlotLayout::Page}};
+  const std::pair<long double, long double> ranges[] = {{0, 10},         {0, 37},
+                                                        {-250, 1250},    {0, 999},
+                                                        {1000, 30000},   {0, 45000},
+                                                        {512, 90000},    {-22500, 112500},
+                                                        {0, 800000},     {17000, 41000},
+                                                        {0, 1234567},    {0, 99999999},
+                                                        {0, 2100000000}, {-500000000, 2500000000.0L}};
+  for (const Surface& surface : surfaces) {
+    TPlot plot;
+    plot.SetAutoScale(false);
+    plot.SetTitle("Performance Graph");
+    plot.SetXLabel("Records");
+    plot.SetYLabel("Records/s");
+    for (const auto& [from, to] : ranges) {
+      SCOPED_TRACE(testing::Message()
+                   << surface.name << " " << static_cast<double>(from) << ".." << static_cast<double>(to));
+      TRecordingCanvas canvas(surface.dpi, true);
+      plot.SetXFrom(from);
+      plot.SetXTo(to);
+      plot.SetYFrom(from);
+      plot.SetYTo(to);
+      plot.BindTextMeasures(canvas);
+      plot.SetTextRoom(canvas);
+      plot.SetExtensions(0, 0, surface.width, surface.height, surface.layout);
+      plot.Show(canvas, true);
+
+      const std::vector<TextBox> boxes = TextBoxes(canvas, surface.dpi);
+      for (std::size_t i = 0; i < boxes.size(); ++i) {
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+          const TextBox& a = boxes[i];
+          const TextBox& b = boxes[j];
+          const bool overlap = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+          EXPECT_FALSE(overlap) << "\"" << a.text << "\" and \"" << b.text << "\"";
+        }
+      }
+      std::size_t vertical = 0;
+      std::size_t horizontal = 0;
+      for (const TRecord& r : canvas.LinesIn(clBlack, TPenStyle::Dot)) {
+        (r.x1 == r.x2 ? vertical : horizontal) += 1;
+      }
+      EXPECT_GE(vertical, 4u);
+      EXPECT_LE(vertical, 11u);
+      EXPECT_GE(horizontal, 4u);
+      EXPECT_LE(horizontal, 11u);
+    }
+  }
+}
+
+// A density the user asked for is kept, lines and all; labels that would
+// crowd each other are left out rather than written over each other.
+TEST(PlotRender, AUserDensityKeepsItsLinesAndThinsItsLabels)
+{
+  Fixture f;
+  for (int i = 0; i < 5; ++i) {
+    f.plot.IncXScaleLineFactor();
+  }
+  f.Show();
+  EXPECT_EQ(f.plot.System().X().GetScaleLineFactor(), 50);
+  std::size_t vertical = 0;
+  for (const TRecord& r : f.canvas.LinesIn(clBlack, TPenStyle::Dot)) {
+    vertical += r.x1 == r.x2;
+  }
+  EXPECT_EQ(vertical, 51u);
+  std::vector<TRecord> xLabels;
+  for (const TRecord& r : f.canvas.Of(TRecord::Text)) {
+    if (r.y1 == 200 - 15 - 22) {
+      xLabels.push_back(r);
+    }
+  }
+  ASSERT_GE(xLabels.size(), 4u);
+  for (std::size_t i = 1; i < xLabels.size(); ++i) {
+    const int previousEnd = xLabels[i - 1].x1 + static_cast<int>(xLabels[i - 1].text.size()) * 5;
+    EXPECT_GE(xLabels[i].x1, previousEnd + 5) << xLabels[i].text;
+  }
 }

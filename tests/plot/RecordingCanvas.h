@@ -1,6 +1,7 @@
 // A canvas that records what the plot draws, with fixed text metrics so that
 // layouts are predictable: a character is size/2 pixels wide and a line of
-// text 1.5 x size pixels high.
+// text 1.5 x size pixels high, or with textFollowsDpi those sizes times
+// dpi/96, as a printer's fonts grow with its resolution.
 #pragma once
 
 #include <string>
@@ -24,7 +25,10 @@ struct TRecord {
 
 class TRecordingCanvas : public TPlotCanvas {
 public:
-  explicit TRecordingCanvas(int dpi = 96) : dpi_(dpi) {}
+  explicit TRecordingCanvas(int dpi = 96, bool textFollowsDpi = false)
+      : dpi_(dpi), textScale_(textFollowsDpi ? dpi : 96)
+  {
+  }
 
   void MoveTo(int x, int y) override
   {
@@ -45,8 +49,11 @@ public:
   }
   void FillRect(int l, int t, int r, int b) override { Add(TRecord::Fill, l, t, r, b); }
   void TextOut(int x, int y, std::string_view text) override { Add(TRecord::Text, x, y, 0, 0).text = text; }
-  int TextWidth(std::string_view text) override { return static_cast<int>(text.size()) * Font().size / 2; }
-  int TextHeight(std::string_view) override { return Font().size * 3 / 2; }
+  int TextWidth(std::string_view text) override
+  {
+    return static_cast<int>(text.size()) * Font().size * textScale_ / (2 * 96);
+  }
+  int TextHeight(std::string_view) override { return Font().size * 3 * textScale_ / (2 * 96); }
   int PixelsPerInch() const override { return dpi_; }
 
   std::vector<TRecord> records;
@@ -88,6 +95,7 @@ private:
     return records.back();
   }
   int dpi_;
+  int textScale_;
   int x_ = 0;
   int y_ = 0;
 };

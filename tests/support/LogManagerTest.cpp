@@ -22,6 +22,21 @@ std::string Spaces(std::size_t count)
   return std::string(count, ' ');
 }
 
+TEST_F(LogManagerTest, TellsWhetherTheLastRecordReachedTheFile)
+{
+  KcLogManager log;
+  log.Init(Path(), true, 1u << 20, true, false);
+  EXPECT_FALSE(log.LastRecordWritten()) << "nothing written yet";
+  log.Log("T", 1, "kept", __FILE__, "F", 1);
+  EXPECT_TRUE(log.LastRecordWritten());
+
+  // A folder in the file's place: no record can be written, not even by root.
+  std::filesystem::create_directory(Path("blocked.log"));
+  log.Init(Path("blocked.log"), true, 1u << 20, false, false);
+  log.Log("T", 1, "lost", __FILE__, "F", 2);
+  EXPECT_FALSE(log.LastRecordWritten());
+}
+
 TEST_F(LogManagerTest, RecordHasFixedColumns)
 {
   struct Case {

@@ -61,6 +61,7 @@ void KcSingletonAdoQuery::CloseResult()
   resultOpen_ = false;
   eof_ = true;
   columnNames_.clear();
+  foundColumns_.clear();
 }
 
 void KcSingletonAdoQuery::ClearText()
@@ -68,8 +69,6 @@ void KcSingletonAdoQuery::ClearText()
   CloseResult();
   text_.clear();
   parsed_ = false;
-  parameterNames_.clear();
-  parameterValues_.clear();
 }
 
 void KcSingletonAdoQuery::AddLine(const std::string& text)
@@ -79,17 +78,22 @@ void KcSingletonAdoQuery::AddLine(const std::string& text)
     text_ += "\r\n";
   text_ += text;
   parsed_ = false;
-  parameterNames_.clear();
-  parameterValues_.clear();
 }
 
 void KcSingletonAdoQuery::Parse()
 {
   if (parsed_)
     return;
-  platform::firebird::NamedParameterText parsed = platform::firebird::ParseNamedParameters(text_);
-  preparedText_ = QString::fromStdString(parsed.text);
-  parameterNames_ = std::move(parsed.names);
+  // The benchmark sets the same text for every record: its markers are
+  // parsed, and the driver's text made, once. Every new text starts with
+  // its parameters unbound.
+  if (text_ != parsedText_ || !parsedValid_) {
+    platform::firebird::NamedParameterText parsed = platform::firebird::ParseNamedParameters(text_);
+    preparedText_ = QString::fromStdString(parsed.text);
+    parameterNames_ = std::move(parsed.names);
+    parsedText_ = text_;
+    parsedValid_ = true;
+  }
   parameterValues_.assign(parameterNames_.size(), QVariant());
   parsed_ = true;
 }
@@ -183,8 +187,17 @@ bool KcSingletonAdoQuery::Field(const std::string& name, QVariant& value) const
 {
   if (IsEof())
     return false;
+  // A read loop asks for the same few names on every row.
+  for (const auto& [found, index] : foundColumns_) {
+    if (found == name) {
+      value = query_.value(index);
+      return true;
+    }
+  }
   for (std::size_t i = 0; i < columnNames_.size(); ++i) {
     if (KcConnectionText::SameName(columnNames_[i], name)) {
+      if (foundColumns_.size() < MaxFoundColumns)
+        foundColumns_.emplace_back(name, static_cast<int>(i));
       value = query_.value(static_cast<int>(i));
       return true;
     }

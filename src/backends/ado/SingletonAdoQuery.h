@@ -18,6 +18,7 @@
 
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A failure of the Qt SQL layer: its message text.
@@ -81,6 +82,9 @@ private:
 
   std::string text_;
   bool parsed_ = false;
+  // The text the names and the driver's text were parsed from.
+  std::string parsedText_;
+  bool parsedValid_ = false;
   QString preparedText_;
   std::vector<std::string> parameterNames_;
   std::vector<QVariant> parameterValues_;
@@ -88,6 +92,9 @@ private:
   bool resultOpen_ = false;
   bool eof_ = true;
   std::vector<std::string> columnNames_;
+  // Names looked up in the open result set, as asked, with their positions.
+  static constexpr std::size_t MaxFoundColumns = 32;
+  mutable std::vector<std::pair<std::string, int>> foundColumns_;
 };
 
 using KcAdoQuery = KcSingleton<KcSingletonAdoQuery, KcSingletonSynchronizer>;

@@ -3,6 +3,7 @@
 #include "engine/DatabaseErrors.h"
 #include "platform/AsciiCase.h"
 #include "platform/firebird/NamedParameters.h"
+#include "platform/firebird/StatementInfo.h"
 #include "platform/firebird/StatusText.h"
 #include "support/Exception.h"
 
@@ -38,17 +39,6 @@ std::size_t XsqldaWords(int variables)
 {
   const std::size_t bytes = XSQLDA_LENGTH(variables < 1 ? 1 : variables);
   return (bytes + sizeof(std::int64_t) - 1) / sizeof(std::int64_t);
-}
-
-XSQLDA* NewXsqlda(std::unique_ptr<std::int64_t[]>& storage, int variables)
-{
-  const std::size_t words = XsqldaWords(variables);
-  storage = std::make_unique<std::int64_t[]>(words);
-  std::memset(storage.get(), 0, words * sizeof(std::int64_t));
-  auto* sqlda = reinterpret_cast<XSQLDA*>(storage.get());
-  sqlda->version = SQLDA_VERSION1;
-  sqlda->sqln = static_cast<ISC_SHORT>(variables < 1 ? 1 : variables);
-  return sqlda;
 }
 
 const char* TypeName(int type)
@@ -264,6 +254,7 @@ void KcIbTransaction::Rollback()
 
 struct KcIbQuery::Buffer {
   std::unique_ptr<std::int64_t[]> data;
+  std::size_t words = 0;
   ISC_SHORT indicator = -1;
 };
 
@@ -315,6 +306,85 @@ void KcIbQuery::EnsureTransaction()
     transaction_.Start();
 }
 
+// XSQLDA storage for at least variables entries, kept when it is big enough:
+// statements are prepared per record, and the same few sizes come back.
+XSQLDA* KcIbQuery::Xsqlda(std::unique_ptr<std::int64_t[]>& storage, std::size_t& words, int variables)
+{
+  const std::size_t needed = XsqldaWords(variables);
+  if (words < needed) {
+    storage = std::make_unique<std::int64_t[]>(needed);
+    words = needed;
+  }
+  std::memset(storage.get(), 0, needed * sizeof(std::int64_t));
+  auto* sqlda = reinterpret_cast<XSQLDA*>(storage.get());
+  sqlda->version = SQLDA_VERSION1;
+  sqlda->sqln = static_cast<ISC_SHORT>(variables < 1 ? 1 : variables);
+  return sqlda;
+}
+
+namespace {
+
+// Statements that never return values: with RETURNING the engine reports
+// an insert, update or delete as a procedure call instead.
+bool MayReturnValues(int statementType)
+{
+  return statementType != isc_info_sql_stmt_insert && statementType != isc_info_sql_stmt_update &&
+         statementType != isc_info_sql_stmt_delete && statementType != isc_info_sql_stmt_ddl;
+}
+
+}  // namespace
+
+bool KcIbQuery::DescribeStatement(std::size_t expectedParameters)
+{
+  namespace fb = platform::firebird;
+  const std::size_t wanted = fb::StatementInfoBufferSize(expectedParameters);
+  if (info_.size() < wanted)
+    info_.resize(wanted);
+  ISC_STATUS_ARRAY status{};
+  api_.isc_dsql_sql_info(status, &statement_, static_cast<short>(fb::StatementInfoItemCount),
+                         reinterpret_cast<const ISC_SCHAR*>(fb::StatementInfoItems),
+                         static_cast<short>(info_.size()), info_.data());
+  Check(status);
+  if (!fb::ParseStatementInfo(reinterpret_cast<const unsigned char*>(info_.data()), info_.size(),
+                              statementInfo_))
+    return false;
+  statementType_ = static_cast<int>(statementInfo_.statementType);
+  described_.resize(statementInfo_.parameters.size());
+  for (std::size_t i = 0; i < described_.size(); ++i) {
+    described_[i].type = static_cast<ISC_SHORT>(statementInfo_.parameters[i].type & ~1);
+    described_[i].subType = static_cast<ISC_SHORT>(statementInfo_.parameters[i].subType);
+  }
+  return true;
+}
+
+void KcIbQuery::DescribeStatementFully()
+{
+  // What the short info request could not deliver: the client's own calls.
+  ISC_STATUS_ARRAY status{};
+  char item = isc_info_sql_stmt_type;
+  char info[16] = {};
+  api_.isc_dsql_sql_info(status, &statement_, 1, &item, sizeof info, info);
+  Check(status);
+  statementType_ = 0;
+  if (info[0] == isc_info_sql_stmt_type) {
+    const short length = static_cast<short>(api_.isc_vax_integer(info + 1, 2));
+    statementType_ = static_cast<int>(api_.isc_vax_integer(info + 3, length));
+  }
+  XSQLDA* input = Xsqlda(inputStorage_, inputWords_, 1);
+  api_.isc_dsql_describe_bind(status, &statement_, SQLDA_VERSION1, input);
+  Check(status);
+  if (input->sqld > input->sqln) {
+    input = Xsqlda(inputStorage_, inputWords_, input->sqld);
+    api_.isc_dsql_describe_bind(status, &statement_, SQLDA_VERSION1, input);
+    Check(status);
+  }
+  described_.resize(static_cast<std::size_t>(input->sqld));
+  for (int i = 0; i < input->sqld; ++i) {
+    described_[static_cast<std::size_t>(i)].type = static_cast<ISC_SHORT>(input->sqlvar[i].sqltype & ~1);
+    described_[static_cast<std::size_t>(i)].subType = input->sqlvar[i].sqlsubtype;
+  }
+}
+
 void KcIbQuery::Prepare()
 {
   if (prepared_)
@@ -336,41 +406,31 @@ void KcIbQuery::Prepare()
   input_ = nullptr;
   output_ = nullptr;
   found_.clear();
-  parameters_.clear();
-  columns_.clear();
   parameterNames_.clear();
 
   api_.isc_dsql_prepare(status, transaction_.Handle(), &statement_, 0, parsed.text.c_str(), Dialect, nullptr);
   Check(status);
 
-  char item = isc_info_sql_stmt_type;
-  char info[16] = {};
-  api_.isc_dsql_sql_info(status, &statement_, 1, &item, sizeof info, info);
-  Check(status);
-  statementType_ = 0;
-  if (info[0] == isc_info_sql_stmt_type) {
-    const short length = static_cast<short>(api_.isc_vax_integer(info + 1, 2));
-    statementType_ = static_cast<int>(api_.isc_vax_integer(info + 3, length));
-  }
+  // The engine's description of this preparation, every time: a text
+  // prepared again may find other tables under the same names.
+  if (!DescribeStatement(parsed.names.size()))
+    DescribeStatementFully();
 
-  // Input: every marker starts out NULL, sent as a NULL integer. Sized for
-  // the markers the text shows, so that one describe suffices: a describe
-  // costs a good part of a prepare, and statements are prepared per record.
-  XSQLDA* input = NewXsqlda(inputStorage_, static_cast<int>(parsed.names.size()));
-  api_.isc_dsql_describe_bind(status, &statement_, SQLDA_VERSION1, input);
-  Check(status);
-  if (input->sqld > input->sqln) {
-    input = NewXsqlda(inputStorage_, input->sqld);
-    api_.isc_dsql_describe_bind(status, &statement_, SQLDA_VERSION1, input);
-    Check(status);
-  }
-  input->sqln = input->sqld;
-  parameters_.resize(static_cast<std::size_t>(input->sqld));
-  for (int i = 0; i < input->sqld; ++i) {
+  // Input: every marker starts out NULL, sent as a NULL integer; the
+  // described type is kept for the text parameters' character set.
+  const int inputCount = static_cast<int>(described_.size());
+  XSQLDA* input = Xsqlda(inputStorage_, inputWords_, inputCount);
+  input->sqld = static_cast<ISC_SHORT>(inputCount);
+  input->sqln = static_cast<ISC_SHORT>(inputCount < 1 ? 1 : inputCount);
+  // Resized, not rebuilt: the text buffers keep their capacity.
+  parameters_.resize(static_cast<std::size_t>(inputCount));
+  for (int i = 0; i < inputCount; ++i) {
     XSQLVAR& var = input->sqlvar[i];
     Parameter& parameter = parameters_[static_cast<std::size_t>(i)];
-    parameter.describedType = static_cast<ISC_SHORT>(var.sqltype & ~1);
-    parameter.describedSubType = var.sqlsubtype;
+    parameter.indicator = -1;
+    parameter.integer = 0;
+    parameter.describedType = described_[static_cast<std::size_t>(i)].type;
+    parameter.describedSubType = described_[static_cast<std::size_t>(i)].subType;
     var.sqltype = SQL_LONG | 1;
     var.sqlscale = 0;
     var.sqllen = sizeof(ISC_LONG);
@@ -383,13 +443,15 @@ void KcIbQuery::Prepare()
   if (parsed.names.size() == parameters_.size())
     parameterNames_ = parsed.names;
 
-  XSQLDA* output = NewXsqlda(outputStorage_, 1);
-  api_.isc_dsql_describe(status, &statement_, SQLDA_VERSION1, output);
-  Check(status);
-  if (output->sqld > output->sqln) {
-    output = NewXsqlda(outputStorage_, output->sqld);
+  XSQLDA* output = Xsqlda(outputStorage_, outputWords_, 1);
+  if (MayReturnValues(statementType_)) {
     api_.isc_dsql_describe(status, &statement_, SQLDA_VERSION1, output);
     Check(status);
+    if (output->sqld > output->sqln) {
+      output = Xsqlda(outputStorage_, outputWords_, output->sqld);
+      api_.isc_dsql_describe(status, &statement_, SQLDA_VERSION1, output);
+      Check(status);
+    }
   }
   output->sqln = output->sqld;
   columns_.resize(static_cast<std::size_t>(output->sqld));
@@ -400,7 +462,10 @@ void KcIbQuery::Prepare()
     if ((var.sqltype & ~1) == SQL_VARYING)
       bytes += sizeof(ISC_SHORT);
     const std::size_t words = bytes / sizeof(std::int64_t) + 1;
-    column.data = std::make_unique<std::int64_t[]>(words);
+    if (column.words < words) {
+      column.data = std::make_unique<std::int64_t[]>(words);
+      column.words = words;
+    }
     std::memset(column.data.get(), 0, words * sizeof(std::int64_t));
     column.indicator = -1;
     var.sqldata = reinterpret_cast<ISC_SCHAR*>(column.data.get());
@@ -835,17 +900,9 @@ FILETIME KcIbQuery::GetFileTime(int field) const
 
 // -------------------------------------------------------------- parameters
 
-std::vector<int> KcIbQuery::ParameterIndexes(const std::string& name)
+void KcIbQuery::ThrowUnknownParameter(const std::string& name)
 {
-  Prepare();
-  std::vector<int> indexes;
-  for (std::size_t i = 0; i < parameterNames_.size(); ++i) {
-    if (!name.empty() && platform::EqualsIgnoringAsciiCase(parameterNames_[i], name))
-      indexes.push_back(static_cast<int>(i));
-  }
-  if (indexes.empty())
-    KC_THROW(KcDatabaseException(DatabaseError::Unclassified, "Parameter '" + name + "' not found"));
-  return indexes;
+  KC_THROW(KcDatabaseException(DatabaseError::Unclassified, "Parameter '" + name + "' not found"));
 }
 
 int KcIbQuery::ParameterIndex(int position)

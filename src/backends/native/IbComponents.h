@@ -7,9 +7,11 @@
 // Owned and used by one KcInterbaseDatabase, on its thread only.
 #pragma once
 
+#include "platform/AsciiCase.h"
 #include "platform/FileTimeApi.h"
 #include "platform/firebird/ClientLibrary.h"
 #include "platform/firebird/NamedParameters.h"
+#include "platform/firebird/StatementInfo.h"
 
 #include <cstdint>
 #include <memory>
@@ -122,7 +124,22 @@ public:
   // binds every marker that carries it (case does not matter). The value is
   // sent with its own type and the server converts it to the column's.
   // Prepares first; an unknown position or name throws KcDatabaseException(0).
-  std::vector<int> ParameterIndexes(const std::string& name);
+  // Calls set(index) for every marker that carries name, without building a
+  // list: parameters are bound by name for every record.
+  template <typename Set>
+  void ForEachParameter(const std::string& name, Set&& set)
+  {
+    Prepare();
+    bool found = false;
+    for (std::size_t i = 0; i < parameterNames_.size(); ++i) {
+      if (!name.empty() && platform::EqualsIgnoringAsciiCase(parameterNames_[i], name)) {
+        set(static_cast<int>(i));
+        found = true;
+      }
+    }
+    if (!found)
+      ThrowUnknownParameter(name);
+  }
   int ParameterIndex(int position);
   void SetDouble(int parameter, double value);
   void SetInteger(int parameter, std::int64_t value, bool wide);
@@ -141,9 +158,17 @@ private:
       ThrowFieldOutOfRange(field);
   }
   [[noreturn]] void ThrowFieldOutOfRange(int field) const;
+  [[noreturn]] static void ThrowUnknownParameter(const std::string& name);
   int SearchField(const std::string& name) const;
   static constexpr std::size_t MaxFoundFields = 32;
   void EnsureTransaction();
+  static XSQLDA* Xsqlda(std::unique_ptr<std::int64_t[]>& storage, std::size_t& words, int variables);
+  // The statement type and the parameters' types of the prepared statement,
+  // by one short info request (StatementInfo.h); false when the answer did
+  // not fit or could not be read. DescribeStatementFully asks the client's
+  // usual calls.
+  bool DescribeStatement(std::size_t expectedParameters);
+  void DescribeStatementFully();
   void Execute(bool withOutput);
   void Fetch();
   bool IsQuery() const;
@@ -165,6 +190,16 @@ private:
   // XSQLDA is a variable-length structure; both live in 8-byte aligned storage.
   std::unique_ptr<std::int64_t[]> inputStorage_;
   std::unique_ptr<std::int64_t[]> outputStorage_;
+  std::size_t inputWords_ = 0;
+  std::size_t outputWords_ = 0;
+  // The engine's types of the parameters of the last preparation.
+  struct DescribedParameter {
+    ISC_SHORT type = 0;
+    ISC_SHORT subType = 0;
+  };
+  std::vector<DescribedParameter> described_;
+  std::vector<char> info_;
+  platform::firebird::StatementInfo statementInfo_;
   XSQLDA* input_ = nullptr;
   XSQLDA* output_ = nullptr;
   std::vector<Parameter> parameters_;

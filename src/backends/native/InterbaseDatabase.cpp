@@ -445,7 +445,7 @@ void KcInterbaseDatabase::SetByName(const std::string& name, Setter setter)
 {
   KcIbQuery& query = ConnectedQuery();
   try {
-    for (int index : query.ParameterIndexes(name)) setter(query, index);
+    query.ForEachParameter(name, [&](int index) { setter(query, index); });
   } catch (const KcIbError& e) {
     ProcessError(e.text);
   }

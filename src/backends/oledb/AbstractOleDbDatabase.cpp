@@ -1,6 +1,7 @@
 #include "backends/oledb/AbstractOleDbDatabase.h"
 
 #include "engine/DatabaseErrors.h"
+#include "platform/FileTimeApi.h"
 #include "platform/oledb/FirebirdProvider.h"
 #include "platform/oledb/OleDbErrors.h"
 #include "support/FileTime.h"
@@ -16,6 +17,26 @@ void CheckConversion(HRESULT status)
 {
   if (FAILED(status))
     KC_THROW(KcDatabaseException(DatabaseError::FieldReadFailed));
+}
+
+// A valid timestamp from 1900 to 9999 as ticks, milliseconds kept; false for
+// anything else.
+bool TicksOfStamp(const DBTIMESTAMP& stamp, FILETIME& time)
+{
+  static constexpr unsigned char monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (stamp.year < 1900 || stamp.year > 9999 || stamp.month < 1 || stamp.month > 12 || stamp.day < 1 ||
+      stamp.hour > 23 || stamp.minute > 59 || stamp.second > 59 || stamp.fraction >= 1000000000u)
+    return false;
+  const bool leap = (stamp.year % 4 == 0 && stamp.year % 100 != 0) || stamp.year % 400 == 0;
+  if (stamp.day > monthDays[stamp.month - 1] + (stamp.month == 2 && leap ? 1 : 0))
+    return false;
+  const std::int64_t days = platform::DaysFromCivil(stamp.year, stamp.month, stamp.day);
+  const std::uint64_t seconds = (stamp.hour * 60u + stamp.minute) * 60u + stamp.second;
+  time = platform::FromTicks(
+      static_cast<std::uint64_t>(days * static_cast<std::int64_t>(platform::TicksPerDay) +
+                                 static_cast<std::int64_t>(platform::UnixEpochTicks)) +
+      seconds * platform::TicksPerSecond + stamp.fraction / 1000000 * platform::TicksPerMillisecond);
+  return true;
 }
 
 }  // namespace
@@ -299,24 +320,48 @@ void KcAbstractOleDbDatabase::GetDouble(double& value, const std::string& name)
   ReadDouble(Field(name), value);
 }
 
+// An INTEGER column straight from the fetched row, else through the variant.
+void KcAbstractOleDbDatabase::ReadLongAt(std::size_t position, std::int32_t& value)
+{
+  if (result_.Long(position, value) != E_NOTIMPL)
+    return;
+  ReadLong(result_.Value(position), value);
+}
+
+// A TIMESTAMP column straight from the fetched row to FILETIME, with the
+// milliseconds the OLE date-time would carry; a value the direct way cannot
+// take (before 1900, not a valid date) goes through the OLE date-time.
+void KcAbstractOleDbDatabase::ReadFileTimeAt(std::size_t position, FILETIME& value)
+{
+  DBTIMESTAMP stamp;
+  const HRESULT direct = result_.Stamp(position, stamp);
+  if (direct == S_FALSE) {
+    value = FILETIME{};
+    return;
+  }
+  if (direct == S_OK && TicksOfStamp(stamp, value))
+    return;
+  ReadFileTime(result_.Value(position), value);
+}
+
 void KcAbstractOleDbDatabase::GetLong(std::int32_t& value, std::int32_t position)
 {
-  ReadLong(Field(position), value);
+  ReadLongAt(FieldPosition(position), value);
 }
 
 void KcAbstractOleDbDatabase::GetLong(std::int32_t& value, const std::string& name)
 {
-  ReadLong(Field(name), value);
+  ReadLongAt(FieldPosition(name), value);
 }
 
 void KcAbstractOleDbDatabase::GetFileTime(FILETIME& value, std::int32_t position)
 {
-  ReadFileTime(Field(position), value);
+  ReadFileTimeAt(FieldPosition(position), value);
 }
 
 void KcAbstractOleDbDatabase::GetFileTime(FILETIME& value, const std::string& name)
 {
-  ReadFileTime(Field(name), value);
+  ReadFileTimeAt(FieldPosition(name), value);
 }
 
 void KcAbstractOleDbDatabase::GetString(std::string& value, std::int32_t position)

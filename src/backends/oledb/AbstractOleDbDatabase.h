@@ -94,6 +94,8 @@ public:
 private:
   const oledb_lib::DBVARIANT& Field(std::int32_t position);
   const oledb_lib::DBVARIANT& Field(const std::string& name);
+  void ReadLongAt(std::size_t position, std::int32_t& value);
+  void ReadFileTimeAt(std::size_t position, FILETIME& value);
   std::size_t FieldPosition(std::int32_t position);
   std::size_t FieldPosition(const std::string& name);
   oledb_lib::DBVARIANT& Parameter(std::int32_t position);

@@ -338,6 +338,35 @@ void t_db_row::Describe(std::vector<t_db_field_info> fields)
   holdsData_ = false;
 }
 
+void t_db_row::DescribeAs(const std::vector<t_db_field_info>& fields)
+{
+  if (fields != fields_) {
+    Describe(fields);
+    return;
+  }
+  for (DBVARIANT& value : values_) value.Clear();
+  std::fill(loaded_.begin(), loaded_.end(), 1);
+  holdsData_ = false;
+}
+
+bool t_db_column_bindings::SameAs(const t_db_column_bindings& other) const
+{
+  if (rowSize_ != other.rowSize_ || bindings_.size() != other.bindings_.size())
+    return false;
+  for (std::size_t i = 0; i < bindings_.size(); ++i) {
+    const DBBINDING& a = bindings_[i];
+    const DBBINDING& b = other.bindings_[i];
+    if (a.iOrdinal != b.iOrdinal || a.obValue != b.obValue || a.obLength != b.obLength ||
+        a.obStatus != b.obStatus || a.pTypeInfo != b.pTypeInfo || a.pObject != b.pObject ||
+        a.pBindExt != b.pBindExt || a.dwPart != b.dwPart || a.dwMemOwner != b.dwMemOwner ||
+        a.eParamIO != b.eParamIO || a.cbMaxLen != b.cbMaxLen || a.dwFlags != b.dwFlags ||
+        a.wType != b.wType || a.bPrecision != b.bPrecision || a.bScale != b.bScale ||
+        entries_[i].service != other.entries_[i].service)
+      return false;
+  }
+  return true;
+}
+
 void t_db_row::Clear()
 {
   Describe({});
@@ -395,6 +424,49 @@ HRESULT t_db_row::Text(std::size_t position, std::string& text) const
     }
   }
   return Value(position).ToText(text);
+}
+
+const unsigned char* t_db_row::Direct(std::size_t position, DBTYPE type, bool& isNull) const
+{
+  isNull = false;
+  if (fields_[position].type != type || !holdsData_ || loaded_[position] ||
+      bindings_.Entries()[position].service == nullptr || bindings_.Bindings()[position].wType != type)
+    return nullptr;
+  const DBBINDING& binding = bindings_.Bindings()[position];
+  const unsigned char* data = buffer_.Data();
+  DBSTATUS status;
+  std::memcpy(&status, data + binding.obStatus, sizeof status);
+  if (status == DBSTATUS_S_ISNULL) {
+    isNull = true;
+    return nullptr;
+  }
+  return status == DBSTATUS_S_OK ? data + binding.obValue : nullptr;
+}
+
+HRESULT t_db_row::Stamp(std::size_t position, DBTIMESTAMP& stamp) const
+{
+  bool isNull = false;
+  const unsigned char* value = Direct(position, DBTYPE_DBTIMESTAMP, isNull);
+  if (isNull)
+    return S_FALSE;
+  if (value == nullptr)
+    return E_NOTIMPL;
+  std::memcpy(&stamp, value, sizeof stamp);
+  return S_OK;
+}
+
+HRESULT t_db_row::Long(std::size_t position, std::int32_t& result) const
+{
+  bool isNull = false;
+  const unsigned char* value = Direct(position, DBTYPE_I4, isNull);
+  if (isNull) {
+    result = 0;
+    return S_FALSE;
+  }
+  if (value == nullptr)
+    return E_NOTIMPL;
+  std::memcpy(&result, value, sizeof result);
+  return S_OK;
 }
 
 long t_db_row::Find(std::string_view name) const

@@ -31,6 +31,8 @@ struct t_db_field_info {
   BYTE precision = 0;
   BYTE scale = 0;
   DWORD flags = 0;
+
+  bool operator==(const t_db_field_info&) const = default;
 };
 
 namespace oledb_lib_utils {
@@ -81,6 +83,8 @@ public:
   const std::vector<t_binding>& Entries() const { return entries_; }
   DBLENGTH RowSize() const { return rowSize_; }
   void SetRowSize(DBLENGTH size) { rowSize_ = size; }
+  // The same DBBINDING array and row size (what an accessor is made of).
+  bool SameAs(const t_db_column_bindings& other) const;
 
 private:
   std::vector<DBBINDING> bindings_;
@@ -130,6 +134,11 @@ public:
   // The value's text as TVariant::ToText gives it; a narrow text column is
   // read from the transfer buffer directly.
   HRESULT Text(std::size_t position, std::string& text) const;
+  // A fetched DBTIMESTAMP or I4 column straight from the transfer buffer:
+  // S_OK with the value, S_FALSE for NULL, E_NOTIMPL when the column is of
+  // another type or not read from the buffer (the caller takes Value()).
+  HRESULT Stamp(std::size_t position, DBTIMESTAMP& stamp) const;
+  HRESULT Long(std::size_t position, std::int32_t& value) const;
   std::size_t Count() const { return fields_.size(); }
   const t_db_field_info& Info(std::size_t position) const { return fields_[position]; }
   // True while the row holds the data of a fetched row.
@@ -137,6 +146,11 @@ public:
 
   // Replaces the descriptions; every value becomes empty, the row unbound.
   void Describe(std::vector<t_db_field_info> fields);
+  // The same, keeping the descriptions (and the names looked up in them)
+  // when they equal the row's own: a command prepared again for every
+  // record describes the same parameters every time.
+  void DescribeAs(const std::vector<t_db_field_info>& fields);
+  const std::vector<t_db_field_info>& Fields() const { return fields_; }
   // No fields, no data.
   void Clear();
 
@@ -149,6 +163,9 @@ public:
 
 private:
   long Search(std::string_view name) const;
+  // The value part of a fetched column of the given type, or null (status
+  // in nullStatus: true for NULL).
+  const unsigned char* Direct(std::size_t position, DBTYPE type, bool& isNull) const;
 
   std::vector<t_db_field_info> fields_;
   mutable std::vector<DBVARIANT> values_;

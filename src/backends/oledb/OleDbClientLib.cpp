@@ -56,36 +56,29 @@ private:
   std::vector<DBPROP> properties_;
 };
 
-// Releases a parameter accessor when the execution is over, however it ends.
-class AccessorRelease {
-public:
-  AccessorRelease(IAccessor* accessors, HACCESSOR& handle) : accessors_(accessors), handle_(handle) {}
-  ~AccessorRelease()
-  {
-    if (handle_ != DB_NULL_HACCESSOR)
-      accessors_->ReleaseAccessor(handle_, nullptr);
-    handle_ = DB_NULL_HACCESSOR;
+// The descriptions into fields, reusing its entries' storage.
+void ReadFields(DBORDINAL count, auto* info, std::vector<t_db_field_info>& fields)
+{
+  fields.resize(count);
+  for (DBORDINAL i = 0; i < count; ++i) {
+    t_db_field_info& field = fields[i];
+    if (info[i].pwszName != nullptr)
+      field.name.assign(info[i].pwszName);
+    else
+      field.name.clear();
+    field.ordinal = info[i].iOrdinal;
+    field.type = info[i].wType;
+    field.size = 0;
+    field.precision = info[i].bPrecision;
+    field.scale = info[i].bScale;
+    field.flags = 0;
   }
-
-private:
-  IAccessor* accessors_;
-  HACCESSOR& handle_;
-};
+}
 
 std::vector<t_db_field_info> Fields(DBORDINAL count, auto* info)
 {
   std::vector<t_db_field_info> fields;
-  fields.reserve(count);
-  for (DBORDINAL i = 0; i < count; ++i) {
-    t_db_field_info field;
-    if (info[i].pwszName != nullptr)
-      field.name = info[i].pwszName;
-    field.ordinal = info[i].iOrdinal;
-    field.type = info[i].wType;
-    field.precision = info[i].bPrecision;
-    field.scale = info[i].bScale;
-    fields.push_back(std::move(field));
-  }
+  ReadFields(count, info, fields);
   return fields;
 }
 
@@ -271,9 +264,18 @@ void t_db_command::Create(t_db_session& session)
   command_ = std::move(command);
 }
 
+void t_db_command::ReleaseParameterAccessor() noexcept
+{
+  if (parameterAccessor_ != DB_NULL_HACCESSOR && commandAccessor_)
+    commandAccessor_->ReleaseAccessor(parameterAccessor_, nullptr);
+  parameterAccessor_ = DB_NULL_HACCESSOR;
+  parameterBindings_.Clear();
+}
+
 void t_db_command::Release() noexcept
 {
   CloseRowset();
+  ReleaseParameterAccessor();
   commandAccessor_.Release();
   parameters_.Release();
   prepare_.Release();
@@ -316,12 +318,12 @@ void t_db_command::DescribeParameters(t_db_row& parameters)
   ole_lib::TCoTaskMem<DBPARAMINFO> info;
   ole_lib::TCoTaskMem<OLECHAR> names;
   Check(parameters_->GetParameterInfo(&count, info.Put(), names.Put()));
-  std::vector<t_db_field_info> fields = Fields(count, info.Get());
+  ReadFields(count, info.Get(), describedParameters_);
   for (DB_UPARAMS i = 0; i < count; ++i) {
-    fields[i].size = info[i].ulParamSize;
-    fields[i].flags = info[i].dwFlags;
+    describedParameters_[i].size = info[i].ulParamSize;
+    describedParameters_[i].flags = info[i].dwFlags;
   }
-  parameters.Describe(std::move(fields));
+  parameters.DescribeAs(describedParameters_);
 }
 
 bool t_db_command::Execute(const t_db_row* parameters, t_db_row& result)
@@ -333,8 +335,6 @@ bool t_db_command::Execute(const t_db_row* parameters, t_db_row& result)
     Fail(E_UNEXPECTED);
 
   DBPARAMS parameterSet{nullptr, 1, DB_NULL_HACCESSOR};
-  HACCESSOR parameterAccessor = DB_NULL_HACCESSOR;
-  AccessorRelease releaseParameters(commandAccessor_.Get(), parameterAccessor);
   const bool withParameters = parameters != nullptr && parameters->Count() > 0;
   if (withParameters) {
     const std::size_t count = parameters->Count();
@@ -354,10 +354,14 @@ bool t_db_command::Execute(const t_db_row* parameters, t_db_row& result)
         throw t_ole_error(step_.Text(), status, "parameter " + Utf16ToUtf8(field.name));
       parameterSizes_[i] = parameterBytes_[i].size() + (field.type == DBTYPE_STR ? 1 : 0);
     }
-    std::vector<t_db_field_info> fields;
-    fields.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) fields.push_back(parameters->Info(i));
-    t_db_field_data_bindings_maker::Make(fields, DBPARAMIO_INPUT, parameterBindings_, &parameterSizes_);
+    t_db_field_data_bindings_maker::Make(parameters->Fields(), DBPARAMIO_INPUT, candidateBindings_,
+                                         &parameterSizes_);
+    // The accessor of the last execution serves as long as it binds the
+    // same way; the provider checks it against the statement as prepared.
+    if (parameterAccessor_ == DB_NULL_HACCESSOR || !candidateBindings_.SameAs(parameterBindings_)) {
+      ReleaseParameterAccessor();
+      std::swap(parameterBindings_, candidateBindings_);
+    }
     parameterBuffer_.Resize(parameterBindings_.RowSize());
     unsigned char* data = parameterBuffer_.Data();
     for (std::size_t i = 0; i < count; ++i) {
@@ -383,12 +387,16 @@ bool t_db_command::Execute(const t_db_row* parameters, t_db_row& result)
         length = binding.cbMaxLen;
       }
     }
-    step_.Set("Preparation to setting data");
-    Check(commandAccessor_->CreateAccessor(DBACCESSOR_PARAMETERDATA, parameterBindings_.Bindings().size(),
-                                           parameterBindings_.Bindings().data(), parameterBindings_.RowSize(),
-                                           &parameterAccessor, nullptr));
+    if (parameterAccessor_ == DB_NULL_HACCESSOR) {
+      step_.Set("Preparation to setting data");
+      HACCESSOR made = DB_NULL_HACCESSOR;
+      Check(commandAccessor_->CreateAccessor(DBACCESSOR_PARAMETERDATA, parameterBindings_.Bindings().size(),
+                                             parameterBindings_.Bindings().data(),
+                                             parameterBindings_.RowSize(), &made, nullptr));
+      parameterAccessor_ = made;
+    }
     parameterSet.pData = data;
-    parameterSet.hAccessor = parameterAccessor;
+    parameterSet.hAccessor = parameterAccessor_;
   }
 
   step_.Set("Executing of command");

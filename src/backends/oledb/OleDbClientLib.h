@@ -136,7 +136,14 @@ private:
   std::vector<std::string> parameterBytes_;
   std::vector<DBLENGTH> parameterSizes_;
   t_db_column_bindings parameterBindings_;
+  t_db_column_bindings candidateBindings_;
   t_db_row_buffer parameterBuffer_;
+  // The parameter accessor of parameterBindings_, kept while the next
+  // execution binds the same way (each record's insert does).
+  HACCESSOR parameterAccessor_ = DB_NULL_HACCESSOR;
+  // Descriptions read from the provider, reused from call to call.
+  std::vector<t_db_field_info> describedParameters_;
+  void ReleaseParameterAccessor() noexcept;
 };
 
 }  // namespace oledb_lib

@@ -1,8 +1,13 @@
 #include "platform/firebird/ClientLibrary.h"
 
+#include "platform/TerminationSignals.h"
+
 #include <dlfcn.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
+#include <mutex>
 
 namespace platform::firebird {
 
@@ -24,7 +29,41 @@ bool Resolve(void* handle, const char* symbol, Function& function, std::string& 
   return true;
 }
 
+// Called by the client before it shuts down. A shutdown for a signal comes
+// from the client's own handler (it may run only on a thread that did not
+// block the signals); the program ends in order instead. The client does not
+// say which signal it caught: SIGTERM stands for either.
+int RefuseSignalShutdown(const int reason, const int, void*)
+{
+  if (reason == fb_shutrsn_signal && platform::TerminationSignalWatcher::Deliver(SIGTERM))
+    return 1;
+  return 0;
+}
+
 }  // namespace
+
+bool ClientLibrary::ShutdownClient()
+{
+  static std::once_flag once;
+  static bool stopped = true;
+  std::call_once(once, [] {
+    void* previous = nullptr;
+    for (const std::string& name : {DefaultFileName(), std::string(StandardFileName)}) {
+      void* handle = dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+      if (handle == nullptr)
+        continue;
+      const auto shutdown = reinterpret_cast<decltype(&::fb_shutdown)>(dlsym(handle, "fb_shutdown"));
+      if (shutdown != nullptr && handle != previous)
+        stopped = shutdown(0, fb_shutrsn_app_stopped) == 0 && stopped;
+      if (previous != nullptr)
+        dlclose(previous);
+      previous = handle;
+    }
+    if (previous != nullptr)
+      dlclose(previous);
+  });
+  return stopped;
+}
 
 std::string ClientLibrary::DefaultFileName()
 {
@@ -79,6 +118,8 @@ ClientLibrary::ClientLibrary(const std::string& fileName) : fileName_(fileName)
   TARVOQUE_RESOLVE(isc_decode_timestamp);
   TARVOQUE_RESOLVE(isc_get_client_version);
   TARVOQUE_RESOLVE(fb_get_master_interface);
+  TARVOQUE_RESOLVE(fb_shutdown);
+  TARVOQUE_RESOLVE(fb_shutdown_callback);
 #undef TARVOQUE_RESOLVE
 
   if (!missing.empty()) {
@@ -89,6 +130,12 @@ ClientLibrary::ClientLibrary(const std::string& fileName) : fileName_(fileName)
     return;
   }
   handle_ = handle;
+  // Once per process: each registration would be called.
+  static std::atomic<bool> callbackRegistered{false};
+  if (!callbackRegistered.exchange(true)) {
+    ISC_STATUS_ARRAY status{};
+    api_.fb_shutdown_callback(status, RefuseSignalShutdown, fb_shut_confirmation, nullptr);
+  }
 }
 
 std::string ClientLibrary::Version() const

@@ -41,6 +41,8 @@ struct ClientApi {
   decltype(&::isc_encode_timestamp) isc_encode_timestamp = nullptr;
   decltype(&::isc_decode_timestamp) isc_decode_timestamp = nullptr;
   decltype(&::isc_get_client_version) isc_get_client_version = nullptr;
+  decltype(&::fb_shutdown) fb_shutdown = nullptr;
+  decltype(&::fb_shutdown_callback) fb_shutdown_callback = nullptr;
   // The entry of the object-oriented API.
   Firebird::IMaster* (*fb_get_master_interface)() = nullptr;
 };
@@ -56,8 +58,19 @@ public:
   // call. A failed load is remembered, not retried.
   static const ClientLibrary& Instance();
 
+  // Shuts the client down (fb_shutdown: every attachment of the process is
+  // closed, an embedded engine stops), once per process; later calls do
+  // nothing. For the end of a program, after every worker has detached; the
+  // library may have been loaded by this class or by the Qt SQL driver.
+  // Waits without limit. True when no client was loaded or it stopped cleanly.
+  static bool ShutdownClient();
+
   // Opens the named file and resolves every entry point of ClientApi. Never
   // throws: a failure leaves IsLoaded() false and the reason in Error().
+  // The client's own handlers for SIGINT and SIGTERM would shut it down from
+  // its own thread while attachments are in use; a shutdown callback refuses
+  // such a shutdown while the program watches the signals itself
+  // (platform::TerminationSignalWatcher) and hands the signal to it.
   explicit ClientLibrary(const std::string& fileName);
   ~ClientLibrary();
   ClientLibrary(const ClientLibrary&) = delete;

@@ -56,6 +56,12 @@ DBSTATUS WriteField(const FbValue& value, const FbField& field, unsigned char* m
 // length of the whole value in bytes (before truncation).
 DBSTATUS ToConsumer(const FbValue& value, DBTYPE type, DBLENGTH cbMaxLen, unsigned char* target,
                     DBLENGTH& length);
+// The conversions a read loop takes on every row (INTEGER into I4, VARCHAR
+// into STR, TIMESTAMP into DBTIMESTAMP), from field in message straight into
+// the binding's parts of data, as ReadField and ToConsumer give them; false
+// (nothing written) for every other pair of types.
+bool FieldToConsumer(const FbField& field, const unsigned char* message, const DBBINDING& binding,
+                     unsigned char* data, DBSTATUS& status, DBLENGTH& length);
 // Reads a consumer value of type from source; length is the bound length or
 // ~0 when the length part is not bound.
 DBSTATUS FromConsumer(DBTYPE type, const unsigned char* source, DBLENGTH length, DBLENGTH cbMaxLen,

@@ -65,9 +65,11 @@ void* Command::Find(REFIID iid)
 
 void Command::FreeStatement()
 {
-  input_.Reset();
+  // input_ stays as the description of the last preparation: the next one
+  // keeps it when the engine describes its parameters the same way.
   output_.Reset();
-  parameters_.clear();
+  // parameters_ stays: it belongs to the text, and is rebuilt when the text
+  // or the engine's count of markers changes.
   if (statement_ != nullptr) {
     FbStatus status(Entry());
     // A successful free releases the interface.
@@ -78,10 +80,38 @@ void Command::FreeStatement()
   }
 }
 
+bool Command::ReadStatementInfo()
+{
+  namespace fb = platform::firebird;
+  const std::size_t wanted = fb::StatementInfoBufferSize(parsed_.names.size());
+  if (info_.size() < wanted)
+    info_.resize(wanted);
+  statement_->getInfo(status_.Get(), static_cast<unsigned>(fb::StatementInfoItemCount),
+                      fb::StatementInfoItems, static_cast<unsigned>(info_.size()), info_.data());
+  if (status_.Failed()) {
+    // The full description below asks again and reports what fails.
+    status_.Clear();
+    return false;
+  }
+  if (!fb::ParseStatementInfo(info_.data(), info_.size(), statementInfo_))
+    return false;
+  statementType_ = statementInfo_.statementType;
+  return true;
+}
+
 HRESULT Command::PrepareText()
 {
-  const platform::firebird::NamedParameterText parsed =
-      platform::firebird::ParseNamedParameters(platform::com::Utf16ToUtf8(text_));
+  // The same text is prepared again for every record: its markers are
+  // parsed once. The engine still prepares it every time, so its errors and
+  // its description are always those of this preparation.
+  const bool newText = !parsedValid_ || parsedText_ != text_;
+  if (newText) {
+    parsed_ = platform::firebird::ParseNamedParameters(platform::com::Utf16ToUtf8(text_));
+    parsedText_ = text_;
+    parsedValid_ = true;
+    parametersInputs_ = ~0u;
+  }
+  const platform::firebird::NamedParameterText& parsed = parsed_;
   status_.Clear();
   // Preparing needs a transaction only to read metadata; outside a local
   // transaction a short one serves.
@@ -103,18 +133,48 @@ HRESULT Command::PrepareText()
     transaction->Commit(commitStatus, false);
   }
   statement_ = statement;
-  statementType_ = statement_->getType(status_.Get());
-  if (status_.Failed() || !input_.Describe(statement_->getInputMetadata(status_.Get()), status_) ||
+  // The engine's description of this preparation, always: only what the
+  // provider derives from it is kept when it is the same as last time.
+  const bool infoRead = ReadStatementInfo();
+  const bool sameInput = infoRead && inputShapeValid_ && statementInfo_.parameters == inputShape_;
+  if (!sameInput) {
+    inputShapeValid_ = false;
+    if (!infoRead)
+      statementType_ = statement_->getType(status_.Get());
+  }
+  if (status_.Failed() ||
+      (!sameInput && !input_.Describe(statement_->getInputMetadata(status_.Get()), status_)) ||
       (MayReturnValues(statementType_) &&
        !output_.Describe(statement_->getOutputMetadata(status_.Get()), status_))) {
     const std::string text = status_.Text();
+    input_.Reset();
+    inputShapeValid_ = false;
     FreeStatement();
     return Fail(E_FAIL, IID_ICommandPrepare, text);
   }
+  if (!sameInput && infoRead) {
+    // The next preparation that the engine describes the same way reuses
+    // this description (its metadata serves any statement with these types).
+    inputShape_ = statementInfo_.parameters;
+    inputShapeValid_ = true;
+  }
 
   // Markers with the same name are one parameter; "?" markers are each their own.
-  for (unsigned position = 0; position < parsed.names.size() && position < input_.Fields().size();
-       ++position) {
+  const auto inputs = static_cast<unsigned>(input_.Fields().size());
+  if (parametersInputs_ != inputs) {
+    BuildParameters(inputs);
+    parametersInputs_ = inputs;
+  }
+  inputBuffer_.assign(input_.Length(), 0);
+  outputBuffer_.assign(output_.Length(), 0);
+  return S_OK;
+}
+
+void Command::BuildParameters(unsigned inputs)
+{
+  const platform::firebird::NamedParameterText& parsed = parsed_;
+  parameters_.clear();
+  for (unsigned position = 0; position < parsed.names.size() && position < inputs; ++position) {
     const std::u16string name = platform::com::Utf8ToUtf16(parsed.names[position]);
     Parameter* existing = nullptr;
     if (!name.empty()) {
@@ -128,9 +188,6 @@ HRESULT Command::PrepareText()
     else
       parameters_.push_back(Parameter{name, {position}});
   }
-  inputBuffer_.assign(input_.Length(), 0);
-  outputBuffer_.assign(output_.Length(), 0);
-  return S_OK;
 }
 
 HRESULT Command::Cancel()

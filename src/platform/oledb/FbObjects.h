@@ -7,6 +7,8 @@
 #pragma once
 
 #include "platform/com/PersistFile.h"
+#include "platform/firebird/NamedParameters.h"
+#include "platform/firebird/StatementInfo.h"
 #include "platform/oledb/Accessors.h"
 #include "platform/oledb/FbClient.h"
 #include "platform/oledb/OleDbInterfaces.h"
@@ -143,6 +145,12 @@ private:
   ~Command() override;
   void* Find(REFIID iid) override;
   HRESULT PrepareText();
+  // The statement type and the parameters' types of the prepared statement
+  // into statementInfo_ (StatementInfo.h); false when the answer did not
+  // fit or could not be read.
+  bool ReadStatementInfo();
+  // parameters_ from the parsed markers, for a statement with inputs markers.
+  void BuildParameters(unsigned inputs);
   void FreeStatement();
   HRESULT BindParameters(const Accessor& accessor, unsigned char* data);
   HRESULT ExecutionFailure(REFIID iid);
@@ -155,7 +163,19 @@ private:
   unsigned statementType_ = 0;
   FbMessage input_;
   FbMessage output_;
+  // The consumer's parameters of the text last prepared (valid while a
+  // statement is prepared), and the parse of that text's markers.
   std::vector<Parameter> parameters_;
+  std::u16string parsedText_;
+  bool parsedValid_ = false;
+  platform::firebird::NamedParameterText parsed_;
+  unsigned parametersInputs_ = ~0u;
+  // What the engine said of this preparation's parameters, and the shape
+  // input_ was described from (valid while inputShapeValid_).
+  platform::firebird::StatementInfo statementInfo_;
+  std::vector<platform::firebird::ParameterShape> inputShape_;
+  bool inputShapeValid_ = false;
+  std::vector<unsigned char> info_;
   std::vector<unsigned char> inputBuffer_;
   std::vector<unsigned char> outputBuffer_;
   std::shared_ptr<AccessorTable> accessors_ = std::make_shared<AccessorTable>();

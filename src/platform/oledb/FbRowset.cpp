@@ -257,9 +257,10 @@ HRESULT Rowset::GetData(HROW hRow, HACCESSOR hAccessor, void* pData)
     const DBBINDING& binding = plan->bindings[i];
     DBSTATUS status = DBSTATUS_E_BADACCESSOR;
     DBLENGTH length = 0;
-    if (plan->fields[i] != nullptr) {
+    const FbField* field = plan->fields[i];
+    if (field != nullptr && !FieldToConsumer(*field, row, binding, data, status, length)) {
       FbValue value;
-      ReadField(*plan->fields[i], row, value);
+      ReadField(*field, row, value);
       if (value.kind == FbValue::Kind::Null)
         status = (binding.dwPart & DBPART_STATUS) ? DBSTATUS_S_ISNULL : DBSTATUS_E_UNAVAILABLE;
       else

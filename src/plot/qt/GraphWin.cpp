@@ -119,12 +119,11 @@ void TGraphWin::ScreenPlot()
   {
     QPainter painter(&backing_);
     TQtPlotCanvas canvas(painter);
-    InitScreenPlot(canvas);
     canvas.SetBrush(TBrush{bkColor_, TBrushStyle::Solid});
     canvas.FillRect(0, 0, width(), height());
+    plot_.Render(canvas, 0, 0, width(), height(), TPlotLayout::Screen, true);
+    layoutInitialised_ = true;
     ResizeSelection();
-    TMeasureBinding binding(plot_, canvas);
-    plot_.Show(canvas, true);
   }
   backingValid_ = true;
   update();
@@ -374,24 +373,43 @@ void TGraphWin::SetShowMouseCoords(bool show)
 
 // ---- clipboard and printing ----
 
+void TGraphWin::SetPageLegend(std::string heading, std::vector<TLegendEntry> entries, int width)
+{
+  pageLegendHeading_ = std::move(heading);
+  pageLegend_ = std::move(entries);
+  pageLegendWidth_ = std::max(width, 0);
+}
+
+int TGraphWin::PictureWidth() const
+{
+  return std::max(width(), 1) + (pageLegend_.empty() ? 0 : pageLegendWidth_);
+}
+
 void TGraphWin::RenderPage(QPainter& painter, int pageWidth, int pageHeight, bool colour)
 {
   TQtPlotCanvas canvas(painter);
-  TMeasureBinding binding(plot_, canvas);
-  plot_.SetTextRoom(canvas);
-  plot_.SetExtensions(0, 0, pageWidth, pageHeight, TPlotLayout::Page);
+  const int legend =
+      pageLegend_.empty() ? 0 : RoundToPixel(pageLegendWidth_ * canvas.PixelsPerInch() / 96.0L);
+  plot_.Render(canvas, 0, 0, pageWidth - legend, pageHeight, TPlotLayout::Page, colour);
   layoutInitialised_ = false;
-  plot_.Show(canvas, colour);
+  if (legend > 0) {
+    std::vector<TLegendEntry> entries = pageLegend_;
+    if (!colour) {
+      for (TLegendEntry& entry : entries) {
+        entry.color = clBlack;
+      }
+    }
+    DrawPlotLegend(canvas, pageWidth - legend, 0, pageWidth, pageLegendHeading_, entries);
+  }
 }
 
-bool TGraphWin::CopyToClipBoard()
+QByteArray TGraphWin::SvgPicture()
 {
   if (!plot_.IsValid()) {
-    return false;
+    return {};
   }
-  const int w = std::max(width(), 1);
+  const int w = PictureWidth();
   const int h = std::max(height(), 1);
-
   QBuffer svg;
   svg.open(QIODevice::WriteOnly);
   {
@@ -404,8 +422,15 @@ bool TGraphWin::CopyToClipBoard()
     QPainter painter(&generator);
     RenderPage(painter, w, h, true);
   }
+  return svg.data();
+}
 
-  QImage image(w, h, QImage::Format_RGB32);
+QImage TGraphWin::ImagePicture()
+{
+  if (!plot_.IsValid()) {
+    return {};
+  }
+  QImage image(PictureWidth(), std::max(height(), 1), QImage::Format_RGB32);
   image.setDotsPerMeterX(RoundToPixel(logicalDpiX() / 0.0254L));
   image.setDotsPerMeterY(RoundToPixel(logicalDpiY() / 0.0254L));
   // The picture's background is the system's window colour, as documents
@@ -413,12 +438,19 @@ bool TGraphWin::CopyToClipBoard()
   image.fill(palette().color(QPalette::Base));
   {
     QPainter painter(&image);
-    RenderPage(painter, w, h, true);
+    RenderPage(painter, image.width(), image.height(), true);
   }
+  return image;
+}
 
+bool TGraphWin::CopyToClipBoard()
+{
+  if (!plot_.IsValid()) {
+    return false;
+  }
   auto* mime = new QMimeData;
-  mime->setData(QStringLiteral("image/svg+xml"), svg.data());
-  mime->setImageData(image);
+  mime->setData(QStringLiteral("image/svg+xml"), SvgPicture());
+  mime->setImageData(ImagePicture());
   QApplication::clipboard()->setMimeData(mime);
   Refresh();
   return true;

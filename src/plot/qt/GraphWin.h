@@ -14,8 +14,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "plot/Plot.h"
+#include "plot/PlotLegend.h"
 
 class QPrinter;
 class TQtPlotCanvas;
@@ -111,6 +113,13 @@ public:
   // The plot as SVG ("image/svg+xml") and PNG image in one clipboard entry.
   // False (clipboard untouched) for an invalid coordinate system.
   bool CopyToClipBoard();
+  // The clipboard's pictures on their own; empty for an invalid coordinate system.
+  QByteArray SvgPicture();
+  QImage ImagePicture();
+  // A legend for the copied and printed pictures, which leave the window's
+  // surroundings behind: a column of width screen pixels (scaled with the
+  // printer's resolution) on the right of the plot. No entries, no legend.
+  void SetPageLegend(std::string heading, std::vector<TLegendEntry> entries, int width);
   // Prints one page on the printer; colour or black follows its colour
   // mode. False for an invalid coordinate system or a printer that cannot
   // start.
@@ -198,6 +207,15 @@ public:
   // The last drawn screen picture (what paintEvent shows, without overlays).
   const QImage& ScreenImage() const { return backing_; }
   const TPlot& GetPlot() const { return plot_; }
+  // The plot for settings the window keeps no copy of; the next drawing
+  // lays it out afresh. Ranges go through SetXFrom and the like, so that
+  // UnZoom finds them.
+  TPlot& EditPlot()
+  {
+    layoutInitialised_ = false;
+    Invalidate();
+    return plot_;
+  }
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -211,8 +229,11 @@ private:
   void EnsureBacking();
   void InitScreenPlot(TQtPlotCanvas& canvas);
   void ResizeSelection();
-  // Draws the plot for a clipboard picture or a printed page.
+  // Draws the plot, and the page legend beside it, for a clipboard picture
+  // or a printed page.
   void RenderPage(QPainter& painter, int width, int height, bool colour);
+  // The picture's width for the clipboard: the window's and the legend's.
+  int PictureWidth() const;
   QPoint Clamp(QPoint point) const;
   void Invalidate() { backingValid_ = false; }
 
@@ -229,6 +250,9 @@ private:
   bool showMouseCoords_ = false;
   TCoordChangedEvent onCoordChanged_;
   QString printJobTitle_ = QStringLiteral("Performance Graph");
+  std::string pageLegendHeading_;
+  std::vector<TLegendEntry> pageLegend_;
+  int pageLegendWidth_ = 0;
 
   bool printing_ = false;
   bool layoutInitialised_ = false;

@@ -1,54 +1,35 @@
 #include "plot/qt/PerformanceGraph.h"
 
-#include <QFont>
-#include <QFontMetrics>
 #include <QPainter>
 #include <QRect>
 
 #include "plot/Plot.h"
+#include "plot/PlotLegend.h"
 #include "plot/qt/GraphWin.h"
+#include "plot/qt/QtPlotCanvas.h"
 
-// What the graph needs of the surface it feeds; the window keeps its own
-// copies of the ranges for zooming back, the bare plot only its axes.
+// What the graph needs of the surface it feeds: the plot itself, and the
+// few things a window does its own way (its copies of the ranges for
+// zooming back, drawing a new point at once, mouse interaction).
 class HcPerformanceGraph::Target {
 public:
   virtual ~Target() = default;
-  virtual void ApplySettings() = 0;
-  virtual void NewDataSet() = 0;
+  virtual TPlot& Plot() = 0;
   virtual void SetXRange(long double from, long double to) = 0;
   virtual void SetYRange(long double from, long double to) = 0;
   virtual void AddData(long double x, long double y) = 0;
-  virtual void SetStyle(const HcCurveStyle& style) = 0;
-  virtual void Refresh() = 0;
+  // Background and mouse interaction, where there is a window.
+  virtual void ApplyInteraction() {}
+  // Nothing to do without a window: the owner draws the plot when it needs
+  // a picture.
+  virtual void Refresh() {}
 };
 
 class HcPerformanceGraph::WindowTarget : public Target {
 public:
   explicit WindowTarget(TGraphWin& window) : window_(window) {}
 
-  void ApplySettings() override
-  {
-    window_.SetBkColor(clWhite);
-    window_.SetColor(clNavy);
-    window_.SetLineStyle(lsSolid);
-    window_.SetPlotSymbol(psNoSym);
-    window_.SetAutoScale(false);
-    window_.SetLogXAxis(false);
-    window_.SetLogYAxis(false);
-    SetXRange(0, 10);
-    SetYRange(0, 10);
-    window_.SetXLabel(XLabel);
-    window_.SetYLabel(YLabel);
-    window_.SetTitle(Title);
-    window_.SetCurrentDataSet(0);
-    window_.SetGrid(true);
-    window_.SetZoomEnabled(true);
-    window_.SetPanningEnabled(true);
-    window_.SetShowMouseCoords(true);
-    window_.SetContinuous(true);
-    window_.DeleteAllDataSets();
-  }
-  void NewDataSet() override { window_.NewDataSet(); }
+  TPlot& Plot() override { return window_.EditPlot(); }
   void SetXRange(long double from, long double to) override
   {
     window_.SetXFrom(from);
@@ -60,11 +41,12 @@ public:
     window_.SetYTo(to);
   }
   void AddData(long double x, long double y) override { window_.AddData(x, y); }
-  void SetStyle(const HcCurveStyle& style) override
+  void ApplyInteraction() override
   {
-    window_.SetColor(style.color);
-    window_.SetLineStyle(style.lineStyle);
-    window_.SetPlotSymbol(style.plotSymbol);
+    window_.SetBkColor(clWhite);
+    window_.SetZoomEnabled(true);
+    window_.SetPanningEnabled(true);
+    window_.SetShowMouseCoords(true);
   }
   void Refresh() override { window_.Refresh(); }
 
@@ -76,25 +58,7 @@ class HcPerformanceGraph::PlotTarget : public Target {
 public:
   explicit PlotTarget(TPlot& plot) : plot_(plot) {}
 
-  void ApplySettings() override
-  {
-    plot_.SetColor(clNavy);
-    plot_.SetStyle(lsSolid);
-    plot_.SetPlotSymbol(psNoSym);
-    plot_.SetAutoScale(false);
-    plot_.SetLinXAxis();
-    plot_.SetLinYAxis();
-    SetXRange(0, 10);
-    SetYRange(0, 10);
-    plot_.SetXLabel(XLabel);
-    plot_.SetYLabel(YLabel);
-    plot_.SetTitle(Title);
-    plot_.SetCurrentCurve(0);
-    plot_.SetGrid(true);
-    plot_.SetContinuous(true);
-    plot_.DeleteAllCurves();
-  }
-  void NewDataSet() override { plot_.NewCurve(); }
+  TPlot& Plot() override { return plot_; }
   void SetXRange(long double from, long double to) override
   {
     plot_.SetXFrom(from);
@@ -106,14 +70,6 @@ public:
     plot_.SetYTo(to);
   }
   void AddData(long double x, long double y) override { plot_.AddData(nullptr, x, y); }
-  void SetStyle(const HcCurveStyle& style) override
-  {
-    plot_.SetColor(style.color);
-    plot_.SetStyle(style.lineStyle);
-    plot_.SetPlotSymbol(style.plotSymbol);
-  }
-  // Nothing is on screen; the owner draws the plot when it needs a picture.
-  void Refresh() override {}
 
 private:
   TPlot& plot_;
@@ -139,12 +95,28 @@ HcPerformanceGraph::~HcPerformanceGraph() = default;
 
 void HcPerformanceGraph::Reset()
 {
-  target_->ApplySettings();
+  TPlot& plot = target_->Plot();
+  plot.SetColor(clNavy);
+  plot.SetStyle(lsSolid);
+  plot.SetPlotSymbol(psNoSym);
+  plot.SetAutoScale(false);
+  plot.SetLinXAxis();
+  plot.SetLinYAxis();
+  target_->SetXRange(0, 10);
+  target_->SetYRange(0, 10);
+  plot.SetXLabel(XLabel);
+  plot.SetYLabel(YLabel);
+  plot.SetTitle(Title);
+  plot.SetCurrentCurve(0);
+  plot.SetGrid(true);
+  plot.SetContinuous(true);
+  target_->ApplyInteraction();
+  plot.DeleteAllCurves();
 }
 
 void HcPerformanceGraph::StartCurve(std::int32_t target)
 {
-  target_->NewDataSet();
+  target_->Plot().NewCurve();
   if (target > ranges_.LargestTarget) {
     // Quarter first: five quarters of a large target do not fit 32 bits,
     // and 5n/4 equals n + n/4 for every n >= 0 when truncated.
@@ -171,7 +143,10 @@ void HcPerformanceGraph::AddPoint(std::int32_t records, std::int64_t rate)
 void HcPerformanceGraph::ApplyCurveStyle(std::int32_t accessPath)
 {
   if (const std::optional<HcCurveStyle> style = CurveStyleOf(accessPath)) {
-    target_->SetStyle(*style);
+    TPlot& plot = target_->Plot();
+    plot.SetColor(style->color);
+    plot.SetStyle(style->lineStyle);
+    plot.SetPlotSymbol(style->plotSymbol);
   }
   target_->Refresh();
 }
@@ -207,32 +182,11 @@ QColor HcPerformanceGraph::ToQColor(TColor color)
 
 void HcPerformanceGraph::DrawLegend(QPainter& painter, const QRect& area)
 {
-  painter.save();
-  painter.fillRect(area, Qt::white);
-  QFont font(QStringLiteral("Arial"), 10);
-  QFont heading = font;
-  heading.setBold(true);
-  const QFontMetrics metrics(font, painter.device());
-  const int margin = 8;
-  const int rowHeight = metrics.height() * 3 / 2;
-  const int square = metrics.ascent();
-  int top = area.top() + margin;
-
-  painter.setPen(Qt::black);
-  painter.setFont(heading);
-  painter.drawText(QRect(area.left() + margin, top, area.width() - 2 * margin, rowHeight),
-                   Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(LegendTitle));
-  top += rowHeight + margin / 2;
-
-  painter.setFont(font);
-  for (const HcLegendEntry& entry : LegendEntries()) {
-    const QRect box(area.left() + margin, top + (rowHeight - square) / 2, square, square);
-    painter.fillRect(box, ToQColor(entry.color));
-    const int textLeft = box.right() + 1 + margin;
-    painter.setPen(Qt::black);
-    painter.drawText(QRect(textLeft, top, area.right() - textLeft - margin, rowHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(entry.name));
-    top += rowHeight;
-  }
-  painter.restore();
+  TQtPlotCanvas canvas(painter);
+  canvas.SetBrush(TBrush{clWhite, TBrushStyle::Solid});
+  canvas.FillRect(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
+  std::vector<TLegendEntry> entries;
+  for (const HcLegendEntry& entry : LegendEntries())
+    entries.push_back(TLegendEntry{entry.color, lsNoLine, psNoSym, {entry.name}});
+  DrawPlotLegend(canvas, area.left(), area.top(), area.right() + 1, LegendTitle, entries);
 }

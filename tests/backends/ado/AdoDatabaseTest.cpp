@@ -176,6 +176,45 @@ TEST_F(AdoDatabaseTest, FieldAndParameterFailuresAreNumberedAndNotLogged)
   EXPECT_EQ(UncaughtRecords(), 0u);
 }
 
+// The shared query parses a text's markers once; the same text set again
+// must still start with its parameters unbound and be prepared anew, so
+// that the engine's errors show as for a fresh text.
+TEST_F(AdoDatabaseTest, ATextSetAgainStartsUnboundAndIsPreparedAnew)
+{
+  KcGenericAdoDatabase ado(0, AdoString());
+  ado.Connect();
+  ado.BeginTransaction();
+  ado.ExecuteSql("CREATE TABLE AGAIN (A INTEGER, B INTEGER)");
+  ado.Commit();
+  const std::string insert = "INSERT INTO AGAIN (A, B) VALUES (:A, :B)";
+  ado.BeginTransaction();
+  for (int a : {1, 2}) {
+    ado.ClearSql();
+    ado.AddSql(insert);
+    ado.SetLong(a, std::string("A"));
+    if (a == 1)
+      ado.SetLong(10, std::string("B"));
+    ado.Execute();
+  }
+  std::int32_t count = 0;
+  ado.OpenSql("SELECT COUNT(*) FROM AGAIN WHERE B IS NULL");
+  ado.GetLong(count, 0);
+  EXPECT_EQ(count, 1) << "the second text's B was bound by the first";
+  ado.Commit();
+
+  ado.BeginTransaction();
+  ado.ExecuteSql("DROP TABLE AGAIN");
+  ado.Commit();
+  ado.BeginTransaction();
+  ado.ClearSql();
+  ado.AddSql(insert);
+  ado.SetLong(3, std::string("A"));
+  std::string text;
+  EXPECT_EQ(DatabaseErrorOf([&] { ado.Execute(); }, &text), 0);
+  EXPECT_NE(text.find("AGAIN"), std::string::npos) << text;
+  ado.Rollback();
+}
+
 TEST_F(AdoDatabaseTest, StatementFailuresAreLoggedOnceAndNumberZero)
 {
   KcGenericAdoDatabase ado(0, AdoString());

@@ -6,6 +6,8 @@
 #include "engine/Statements.h"
 
 #include "NativeTestSupport.h"
+#include "platform/firebird/ClientLibrary.h"
+#include "platform/firebird/StatementInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +154,54 @@ TEST_F(InterbaseDatabaseEmbeddedTest, WritesWithNamedAndPositionalParametersAndR
   EXPECT_TRUE(database->IsEof());
   database->Next();  // stays at the end
   EXPECT_TRUE(database->IsEof());
+}
+
+// The short info request that stands in for the client's describe of the
+// parameters on every preparation: the engine must answer it in full, or
+// every preparation falls back to the costly way.
+TEST_F(InterbaseDatabaseEmbeddedTest, TheEngineAnswersTheShortStatementInfoRequest)
+{
+  database->ExecuteSql("CREATE TABLE SHAPES (S VARCHAR(12), L INTEGER, N NUMERIC(9, 2) NOT NULL)");
+  const platform::firebird::ClientApi& api = platform::firebird::ClientLibrary::Instance().Api();
+  std::string dpb(1, static_cast<char>(isc_dpb_version1));
+  for (const auto& [item, value] :
+       {std::pair<char, std::string>{isc_dpb_user_name, "SYSDBA"}, {isc_dpb_config, "Providers=Engine12"}}) {
+    dpb += item;
+    dpb += static_cast<char>(value.size());
+    dpb += value;
+  }
+  ISC_STATUS_ARRAY status{};
+  isc_db_handle attachment = 0;
+  isc_tr_handle transaction = 0;
+  isc_stmt_handle statement = 0;
+  api.isc_attach_database(status, 0, databasePath.c_str(), &attachment, static_cast<short>(dpb.size()),
+                          dpb.data());
+  ASSERT_EQ(status[1], 0);
+  api.isc_start_transaction(status, &transaction, 1, &attachment, 0, nullptr);
+  api.isc_dsql_allocate_statement(status, &attachment, &statement);
+  api.isc_dsql_prepare(status, &transaction, &statement, 0, "INSERT INTO SHAPES (S, L, N) VALUES (?, ?, ?)",
+                       3, nullptr);
+  ASSERT_EQ(status[1], 0);
+  std::vector<char> answer(platform::firebird::StatementInfoBufferSize(3));
+  api.isc_dsql_sql_info(status, &statement, static_cast<short>(platform::firebird::StatementInfoItemCount),
+                        reinterpret_cast<const ISC_SCHAR*>(platform::firebird::StatementInfoItems),
+                        static_cast<short>(answer.size()), answer.data());
+  ASSERT_EQ(status[1], 0);
+  platform::firebird::StatementInfo info;
+  EXPECT_TRUE(platform::firebird::ParseStatementInfo(reinterpret_cast<const unsigned char*>(answer.data()),
+                                                     answer.size(), info));
+  EXPECT_EQ(info.statementType, static_cast<unsigned>(isc_info_sql_stmt_insert));
+  ASSERT_EQ(info.parameters.size(), 3u);
+  EXPECT_EQ(info.parameters[0].type, SQL_VARYING | 1);
+  // Bytes: twelve characters of the attachment's character set.
+  EXPECT_TRUE(info.parameters[0].length >= 12 && info.parameters[0].length % 12 == 0)
+      << info.parameters[0].length;
+  EXPECT_EQ(info.parameters[1].type, SQL_LONG | 1);
+  EXPECT_EQ(info.parameters[2].type, SQL_LONG);
+  EXPECT_EQ(info.parameters[2].scale, -2);
+  api.isc_dsql_free_statement(status, &statement, DSQL_drop);
+  api.isc_rollback_transaction(status, &transaction);
+  api.isc_detach_database(status, &attachment);
 }
 
 TEST_F(InterbaseDatabaseEmbeddedTest, NullsReadAsZeroEmptyAndZeroFileTime)

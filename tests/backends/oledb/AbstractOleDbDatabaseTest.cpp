@@ -271,6 +271,36 @@ TEST_F(OleDbDatabaseTest, ValuesCrossByNameAndPositionAndNullReadsAsZero)
   EXPECT_EQ(platform::ToTicks(time), platform::ToTicks(At(2023, 12, 24)));
 }
 
+// Timestamps are read straight from the row when they can be; the result
+// must be what the OLE date-time gives (milliseconds kept, its day zero
+// read as no time, years before 1601 as no time).
+TEST_F(OleDbDatabaseTest, TimestampsReadAsTheirOleDateTimeGivesThem)
+{
+  auto backend = Connected();
+  backend->ExecuteSql("CREATE TABLE STAMPS (K INTEGER, T TIMESTAMP)");
+  backend->ExecuteSql(
+      "INSERT INTO STAMPS SELECT 1, TIMESTAMP '2023-12-24 18:01:30.789' FROM RDB$DATABASE UNION ALL "
+      "SELECT 2, TIMESTAMP '1850-06-01 12:00:00.250' FROM RDB$DATABASE UNION ALL "
+      "SELECT 3, TIMESTAMP '1899-12-30 00:00:00' FROM RDB$DATABASE UNION ALL "
+      "SELECT 4, TIMESTAMP '1500-01-01 00:00:00' FROM RDB$DATABASE UNION ALL "
+      "SELECT 5, TIMESTAMP '1900-01-01 00:00:00.001' FROM RDB$DATABASE");
+  const std::uint64_t expected[] = {platform::ToTicks(At(2023, 12, 24, 18, 1, 30, 789)),
+                                    platform::ToTicks(At(1850, 6, 1, 12, 0, 0, 250)), 0, 0,
+                                    platform::ToTicks(At(1900, 1, 1, 0, 0, 0, 1))};
+  backend->OpenSql("SELECT K, T FROM STAMPS ORDER BY K");
+  backend->First();
+  for (std::uint64_t ticks : expected) {
+    ASSERT_FALSE(backend->IsEof());
+    std::int32_t key = 0;
+    FILETIME time{};
+    backend->GetLong(key, 0);
+    backend->GetFileTime(time, "T");
+    EXPECT_EQ(platform::ToTicks(time), ticks) << "row " << key;
+    backend->Next();
+  }
+  EXPECT_TRUE(backend->IsEof());
+}
+
 TEST_F(OleDbDatabaseTest, LibraryFailuresCarryTheStepProviderTextAndStatusName)
 {
   auto backend = Connected();

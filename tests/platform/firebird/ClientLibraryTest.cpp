@@ -1,9 +1,12 @@
 #include "platform/firebird/ClientLibrary.h"
 #include "platform/firebird/StatusText.h"
+#include "platform/TerminationSignals.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <future>
 
 namespace {
 
@@ -47,6 +50,28 @@ TEST(ClientLibraryTest, TheInstalledLibraryLoadsAndInterpretsAStatus)
   EXPECT_FALSE(text.empty());
   EXPECT_NE(text.back(), '\n');
   EXPECT_EQ(handle, 0u);
+}
+
+TEST(ClientLibraryTest, TheClientsOwnShutdownForASignalIsRefusedWhileTheProgramWatchesSignals)
+{
+  if (const char* overridden = std::getenv("TARVOQUE_FBCLIENT"); overridden != nullptr && *overridden != '\0')
+    GTEST_SKIP() << "TARVOQUE_FBCLIENT is set to " << overridden;
+  const ClientLibrary& library = ClientLibrary::Instance();
+  ASSERT_TRUE(library.IsLoaded()) << library.Error();
+  std::promise<int> handed;
+  {
+    platform::TerminationSignalWatcher watcher([&handed](int signalNumber) { handed.set_value(signalNumber); });
+    // What the client's own signal handler does on its own thread.
+    ASSERT_NE(library.Api().fb_shutdown(0, fb_shutrsn_signal), 0);
+    EXPECT_EQ(handed.get_future().get(), SIGTERM);
+  }
+  // The client still works: an attach fails on its merits, not for a shutdown.
+  ISC_STATUS_ARRAY status{};
+  isc_db_handle handle = 0;
+  library.Api().isc_attach_database(status, 0, "/nonexistent/x.fdb", &handle, 0, nullptr);
+  ASSERT_TRUE(platform::firebird::HasError(status));
+  EXPECT_NE(status[1], isc_shutdown) << platform::firebird::StatusText(library.Api(), status);
+  EXPECT_NE(status[1], isc_att_shutdown) << platform::firebird::StatusText(library.Api(), status);
 }
 
 TEST(ClientLibraryTest, DefaultFileNameFollowsTheEnvironment)

@@ -435,6 +435,70 @@ TEST_F(FirebirdProvider, PreparedInsertWithParameterAccessorThenRowByRowRead)
   rowAccessors->ReleaseAccessor(rowAccessor, nullptr);
 }
 
+// The provider keeps what it derived from a text's description while the
+// engine describes the text's parameters the same way: a table made anew with
+// other types, or gone, must show at the next preparation.
+TEST_F(FirebirdProvider, TextPreparedAgainIsDescribedAsTheTableNowStands)
+{
+  database_.Execute("CREATE TABLE SHAPES (A VARCHAR(8), B INTEGER)");
+  ComPtr<IDBCreateCommand> session = OpenSession();
+  ComPtr<ICommandText> insert = NewCommand(session.Get(), u"INSERT INTO SHAPES (A, B) VALUES (:A, :B)");
+  ComPtr<ICommandPrepare> prepare;
+  ComPtr<ICommandWithParameters> parameters;
+  ComPtr<IAccessor> accessors;
+  ASSERT_EQ(insert.As(prepare), S_OK);
+  ASSERT_EQ(insert.As(parameters), S_OK);
+  ASSERT_EQ(insert.As(accessors), S_OK);
+  auto describe = [&]() {
+    std::vector<std::pair<DBTYPE, DBLENGTH>> types;
+    DB_UPARAMS count = 0;
+    DBPARAMINFO* info = nullptr;
+    OLECHAR* names = nullptr;
+    EXPECT_EQ(parameters->GetParameterInfo(&count, &info, &names), S_OK);
+    for (DB_UPARAMS i = 0; i < count; ++i) types.emplace_back(info[i].wType, info[i].ulParamSize);
+    CoTaskMemFree(info);
+    CoTaskMemFree(names);
+    return types;
+  };
+  using Types = std::vector<std::pair<DBTYPE, DBLENGTH>>;
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(prepare->Prepare(1), S_OK) << TakeErrorDescription();
+    EXPECT_EQ(describe(), (Types{{DBTYPE_STR, 8}, {DBTYPE_I4, 4}})) << "round " << round;
+  }
+  ASSERT_EQ(prepare->Unprepare(), S_OK);
+  database_.Execute("DROP TABLE SHAPES");
+  database_.Execute("CREATE TABLE SHAPES (A INTEGER, B VARCHAR(20))");
+  ASSERT_EQ(prepare->Prepare(1), S_OK) << TakeErrorDescription();
+  EXPECT_EQ(describe(), (Types{{DBTYPE_I4, 4}, {DBTYPE_STR, 20}}));
+
+  struct {
+    std::int32_t a;
+    DBSTATUS aStatus;
+    char b[24];
+    DBSTATUS bStatus;
+    DBLENGTH bLength;
+  } row{};
+  const DBBINDING bindings[] = {
+      Bind(1, DBTYPE_I4, offsetof(decltype(row), a), offsetof(decltype(row), aStatus), 0, 0, DBPARAMIO_INPUT),
+      Bind(2, DBTYPE_STR, offsetof(decltype(row), b), offsetof(decltype(row), bStatus), sizeof row.b,
+           offsetof(decltype(row), bLength), DBPARAMIO_INPUT)};
+  HACCESSOR accessor = 0;
+  ASSERT_EQ(accessors->CreateAccessor(DBACCESSOR_PARAMETERDATA, 2, bindings, sizeof row, &accessor, nullptr),
+            S_OK);
+  row.a = 41;
+  std::strcpy(row.b, "now a longer text");
+  row.bLength = std::strlen(row.b);
+  DBPARAMS params{&row, 1, accessor};
+  EXPECT_EQ(insert->Execute(nullptr, IID_NULL, &params, nullptr, nullptr), S_OK) << TakeErrorDescription();
+  EXPECT_EQ(database_.QueryText("SELECT A || '/' || B FROM SHAPES"), "41/now a longer text");
+
+  ASSERT_EQ(prepare->Unprepare(), S_OK);
+  database_.Execute("DROP TABLE SHAPES");
+  EXPECT_EQ(prepare->Prepare(1), DB_E_NOTABLE);
+  EXPECT_EQ(insert->Execute(nullptr, IID_NULL, &params, nullptr, nullptr), DB_E_NOTABLE);
+  accessors->ReleaseAccessor(accessor, nullptr);
+}
+
 TEST_F(FirebirdProvider, RowsetHoldsOnlyTheRowsItHandedOut)
 {
   ComPtr<IDBCreateCommand> session = OpenSession();
