@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 
+#include "app/Application.h"
 #include "app/GraphSheet.h"
 
 #include "app/ElidedLabel.h"
@@ -112,7 +113,8 @@ QSpinBox* MakeSpinEdit(const char* name, int minimum, int maximum, int value, QW
 
 }  // namespace
 
-TForm1::TForm1(TRepository& repository, HiOperatorPrompts* prompts, QWidget* parent)
+TForm1::TForm1(TRepository& repository, HiOperatorPrompts* prompts, QWidget* parent,
+               const std::string& logFile)
     : QMainWindow(parent), repository_(repository), prompts_(prompts)
 {
   if (prompts_ == nullptr) {
@@ -123,6 +125,8 @@ TForm1::TForm1(TRepository& repository, HiOperatorPrompts* prompts, QWidget* par
   setWindowTitle(QStringLiteral("DB Record generator for Quillmoor 2.0"));
   BuildWindow();
 
+  if (!logFile.empty())
+    TApplication::StartLog(logFile);
   GetLogManager().AddObserver(this);
   observing_ = true;
 

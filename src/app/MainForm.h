@@ -39,9 +39,11 @@ class TForm1 : public QMainWindow, public IMessageSink, public KiLogObserver {
 
 public:
   // prompts answers the data-source questions; null asks through dialogs.
-  // The log is started before the window (TApplication::StartLog), so that
-  // the settings read before it are logged; the window shows its warnings.
-  explicit TForm1(TRepository& repository, HiOperatorPrompts* prompts = nullptr, QWidget* parent = nullptr);
+  // The program starts the log before the window (TApplication::StartLog),
+  // so that reading the settings is logged, and passes no logFile; a window
+  // made alone (tests, benchmarks) starts the log at logFile when given one.
+  explicit TForm1(TRepository& repository, HiOperatorPrompts* prompts = nullptr, QWidget* parent = nullptr,
+                  const std::string& logFile = std::string());
   ~TForm1() override;
 
   // IMessageSink: any thread.

@@ -317,9 +317,10 @@ TEST(TForm1Settings, AStoredServerChoiceStartsUnticked)
     TRepository repository(nullptr, folder.File("Config"));
     repository.NativeSettings().Value = HcNativeParameters::Compose("localhost:/data/b.fdb", "SYSDBA", "x");
   }
+  TApplication::StartLog(folder.File("Skorval.log"));
   TRepository repository(nullptr, folder.File("Config"));
   TTestPrompts prompts;
-  TForm1 form(repository, &prompts, nullptr, folder.File("Skorval.log"));
+  TForm1 form(repository, &prompts);
   EXPECT_FALSE(form.CheckEmbedded->isChecked());
   EXPECT_EQ(form.DataSourcePanel->FullText(), "/data/b.fdb");
 }
