@@ -121,7 +121,7 @@ TForm1::TForm1(TRepository& repository, HiOperatorPrompts* prompts, QWidget* par
     ownPrompts_ = std::make_unique<TQtOperatorPrompts>(this);
     prompts_ = ownPrompts_.get();
   }
-  // The caption of the form description; TabControl1Change replaces it.
+  // The program's own title until TabControl1Change names the access path.
   setWindowTitle(QStringLiteral("DB Record generator for Quillmoor 2.0"));
   BuildWindow();
 

@@ -80,7 +80,8 @@ public:
   // The status panel's text while no warning has been logged.
   static const char* const IdleStatusText;
 
-  // Controls and actions, named as in the console's description.
+  // Controls and actions; their handlers are named after them
+  // (BtnConnectClick, WriteRecordsExecute).
   QToolBar* ToolBar1 = nullptr;
   QTabBar* TabControl1 = nullptr;
   TElidedLabel* DataSourcePanel = nullptr;

@@ -119,8 +119,13 @@ public:
         backend_->GetLong(count, 0);
       }
       backend_->Commit();
+    } catch (const KcDatabaseException& failure) {
+      // Left open, the transaction begun above would make the next
+      // operation's own BeginTransaction fail on the backends that refuse a
+      // second one.
+      RollbackQuietly();
+      LogGenericFailure(failure, "HcGenericDatabase<T>::ReadDevicesTransactionCount", __FILE__, __LINE__);
     }
-    HC_GENERIC_CATCH("ReadDevicesTransactionCount")
     return count;
   }
 
@@ -202,6 +207,16 @@ public:
   }
 
 private:
+  // The failure being handled is the one worth reporting.
+  void RollbackQuietly()
+  {
+    try {
+      if (backend_->InTransaction())
+        backend_->Rollback();
+    } catch (const KcDatabaseException&) {
+    }
+  }
+
   bool Present(const char* function, int line)
   {
     if (backend_)

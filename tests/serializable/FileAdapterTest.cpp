@@ -1,3 +1,5 @@
+#include "KcAssertions.h"
+#include "TempFolder.h"
 #include "serializable/FileAccess.h"
 #include "serializable/FileAdapter.h"
 
@@ -20,9 +22,7 @@
 using namespace Serializable;
 using SerializableTest::ByteStream;
 using SerializableTest::DataSourceSettings;
-using SerializableTest::ExpectKcException;
 using SerializableTest::NativeSettings;
-using SerializableTest::TemporaryFolder;
 
 namespace {
 
@@ -59,7 +59,7 @@ void SaveDataSource(const std::string& path, const std::string& value)
 
 TEST(KgFileAdapter, SaveThenLoad)
 {
-  TemporaryFolder folder;
+  TempFolder folder{"tarvoque-ser"};
   std::string path = folder.File("DataSource.xml");
   SaveDataSource(path, "Provider=x;Password=secret");
   EXPECT_EQ(Content(path),
@@ -95,7 +95,7 @@ TEST(KgFileAdapter, SaveThenLoad)
 
 TEST(KgFileAdapter, EveryWrittenFileIsOwnerOnly)
 {
-  TemporaryFolder folder;
+  TempFolder folder{"tarvoque-ser"};
   std::string created = folder.File("new.xml");
   mode_t previous = ::umask(0);  // the strictest umask must not be what keeps the file private
   SaveDataSource(created, "p");
@@ -130,7 +130,7 @@ TEST(KgFileAdapter, EveryWrittenFileIsOwnerOnly)
 // full disk) leaves the old file whole and nothing else.
 TEST(KgFileAdapter, AFailedRewriteKeepsTheOldFile)
 {
-  TemporaryFolder folder;
+  TempFolder folder{"tarvoque-ser"};
   std::string path = folder.File("DataSource.xml");
   SaveDataSource(path, "old value");
   const std::string old = Content(path);
@@ -158,7 +158,7 @@ TEST(KgFileAdapter, AFailedRewriteKeepsTheOldFile)
 
 TEST(KgFileAdapter, FileFailuresNameThePathAndTheReason)
 {
-  TemporaryFolder folder;
+  TempFolder folder{"tarvoque-ser"};
   std::string missing = folder.File("missing.xml");
   std::string inMissingFolder = folder.File("no-such-folder/DataSource.xml");
   std::string empty = folder.File("empty.xml");
@@ -197,12 +197,16 @@ TEST(KgFileAdapter, FileFailuresNameThePathAndTheReason)
     SCOPED_TRACE(c.path);
     KgFileInputAdapter<KcXmlStream> adapter(c.path);
     if (c.text.empty()) {
-      ExpectKcException([&] { adapter.Load(); }, AdapterErrorType, c.message);
+      EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { adapter.Load(); }, AdapterErrorType, c.message));
     } else {
-      ExpectKcException([&] { adapter.Load(); }, AdapterErrorType, c.message, c.text);
+      EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { adapter.Load(); }, AdapterErrorType, c.message, c.text));
     }
   }
 
+  for (const std::string& path : {inMissingFolder, folderPath}) {
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { SaveDataSource(path, "x"); }, AdapterErrorType, FileNotOpened,
+                                        "Can't open file [" + path + "] to write"));
   const std::string write = "] to write: ";
   const Case saves[] = {
       {inMissingFolder, FileNotOpened,
@@ -225,7 +229,7 @@ TEST(KgFileAdapter, FileFailuresNameThePathAndTheReason)
 
 TEST(KgFileAdapter, StreamsThatHoldBytesMoveTheirBuffer)
 {
-  TemporaryFolder folder;
+  TempFolder folder{"tarvoque-ser"};
   std::string path = folder.File("settings.bin");
   DataSourceSettings settings;
   settings.DataSource = std::string("bytes\0with zero", 15);
@@ -244,13 +248,14 @@ TEST(KgFileAdapter, StreamsThatHoldBytesMoveTheirBuffer)
   Store(path, Content(path).substr(0, 10));
   KgFileInputAdapter<ByteStream> truncated(path);
   truncated.Load();
-  ExpectKcException([&] { back.Read(truncated.GetStream()); }, AdapterErrorType, ReadPastEnd);
+  EXPECT_TRUE(
+      kc_test::ThrowsKcOfType([&] { back.Read(truncated.GetStream()); }, AdapterErrorType, ReadPastEnd));
 }
 
 // Truncated and damaged settings files give the documented failures.
 TEST(KgFileAdapter, DamagedFilesNeverCrash)
 {
-  TemporaryFolder folder;
+  TempFolder folder{"tarvoque-ser"};
   std::string path = folder.File("DataSource.xml");
   SaveDataSource(path, "Provider=LCPI.IBProvider;Location=db");
   const std::string good = Content(path);

@@ -1,3 +1,5 @@
+#include "KcAssertions.h"
+#include "TempFolder.h"
 #include "serializable/XmlStream.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +16,6 @@
 using namespace Serializable;
 using SerializableTest::DataSourceSettings;
 using SerializableTest::EmptySettings;
-using SerializableTest::ExpectKcException;
 using SerializableTest::MixedSettings;
 using SerializableTest::NativeSettings;
 
@@ -94,7 +95,7 @@ TEST(KcXmlStream, ConsecutiveObjectsBecomeChildrenOfRootInOrder)
   nativeBack.Read(&reader);
   EXPECT_EQ(dataSourceBack.DataSource, "");
   EXPECT_EQ(nativeBack.Parameters, "database_name=x");
-  ExpectKcException([&] { nativeBack.Read(&reader); }, AdapterErrorType, NoElement, "");
+  EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { nativeBack.Read(&reader); }, AdapterErrorType, NoElement, ""));
 }
 
 TEST(KcXmlStream, ValuesRoundTrip)
@@ -144,7 +145,7 @@ TEST(KcXmlStream, EveryWrittenFileIsXml)
       {"\x01", false},
       {std::string(1, '\0'), false},
   };
-  SerializableTest::TemporaryFolder folder;
+  TempFolder folder{"tarvoque-ser"};
   const std::string path = folder.File("value.xml");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
@@ -244,12 +245,12 @@ TEST(KcXmlStream, ReadingChecksEveryElement)
     SCOPED_TRACE(c.what);
     KcXmlStream stream;
     DataSourceSettings settings;
-    ExpectKcException(
+    EXPECT_TRUE(kc_test::ThrowsKcOfType(
         [&] {
           LoadForReading(stream, c.text);
           settings.Read(&stream);
         },
-        AdapterErrorType, c.message, c.messageText);
+        AdapterErrorType, c.message, c.messageText));
   }
 
   // A property element without its element reads as a failed value.
@@ -257,12 +258,12 @@ TEST(KcXmlStream, ReadingChecksEveryElement)
   LoadForReading(stream,
                  "<root><DataSource type=\"Serializable::KcSerializable\">text only</DataSource></root>");
   DataSourceSettings settings;
-  ExpectKcException([&] { settings.Read(&stream); }, ModelErrorType, ValueNotRead);
+  EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { settings.Read(&stream); }, ModelErrorType, ValueNotRead));
 
   // Reading without Begin finds nothing.
   KcXmlStream unbegun;
   unbegun.LoadText(DataSourceFile);
-  ExpectKcException([&] { settings.Read(&unbegun); }, AdapterErrorType, NoElement, "");
+  EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { settings.Read(&unbegun); }, AdapterErrorType, NoElement, ""));
 }
 
 TEST(KcXmlStream, TextThatIsNotXmlFailsWithTheParserMessage)
@@ -271,15 +272,11 @@ TEST(KcXmlStream, TextThatIsNotXmlFailsWithTheParserMessage)
   for (const char* text : texts) {
     SCOPED_TRACE(text);
     KcXmlStream stream(true);
-    try {
-      stream.LoadText(text);
-      ADD_FAILURE() << "parsed";
-    } catch (const KcException& e) {
-      EXPECT_EQ(e.GetType(), AdapterErrorType);
-      EXPECT_EQ(e.GetMessage(), XmlParseFailed);
-      EXPECT_NE(e.GetMessageText().find(" at offset "), std::string::npos) << e.GetMessageText();
-      EXPECT_EQ(e.GetMessageText().find_first_of("\r\n"), std::string::npos);
-    }
+    // One line that says where the parser stopped.
+    EXPECT_TRUE(
+        kc_test::ThrowsKcOfType([&] { stream.LoadText(text); }, AdapterErrorType, XmlParseFailed,
+                                ::testing::AllOf(::testing::HasSubstr(" at offset "),
+                                                 ::testing::Not(::testing::ContainsRegex("[\r\n]")))));
     // The failed load leaves an empty document behind.
     EXPECT_EQ(stream.GetText(), "<?xml version=\"1.0\" standalone=\"yes\"?>\n");
   }

@@ -139,10 +139,11 @@ std::string KcInterbaseDatabase::BuildParameterBuffer(const std::string& databas
   return buffer;
 }
 
-// The first rule that matches gives the number. The texts of the other
-// system's client keep their order; the texts this client gives on Linux for
-// the same failures map to the same numbers and sit where they cannot shadow
-// an older rule.
+// The first rule that matches gives the number, so that a text holding
+// several of the phrases gets the most specific one. The client library
+// words the same failure differently on Windows and on Linux; both wordings
+// map to the same number, and the Linux ones sit where they cannot take a
+// text away from a Windows rule before them.
 void KcInterbaseDatabase::ProcessError(const std::string& message)
 {
   std::uint32_t number = DatabaseError::Unclassified;
@@ -159,7 +160,7 @@ void KcInterbaseDatabase::ProcessError(const std::string& message)
     number = DatabaseError::NoConnection;
   // The Linux client gives no system error for a refused connection: the
   // text ends with this line both when nothing listens and when the server
-  // is down, where the other system's client adds its error number.
+  // is down, where the Windows client adds its socket error number.
   else if (lastLine == "Failed to establish a connection.")
     number = DatabaseError::ServerUnavailable;
   else if (Contains(message, "Failed to establish a connection"))
