@@ -203,10 +203,6 @@ TEST(KgFileAdapter, FileFailuresNameThePathAndTheReason)
     }
   }
 
-  for (const std::string& path : {inMissingFolder, folderPath}) {
-    SCOPED_TRACE(path);
-    EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { SaveDataSource(path, "x"); }, AdapterErrorType, FileNotOpened,
-                                        "Can't open file [" + path + "] to write"));
   const std::string write = "] to write: ";
   const Case saves[] = {
       {inMissingFolder, FileNotOpened,
@@ -217,7 +213,8 @@ TEST(KgFileAdapter, FileFailuresNameThePathAndTheReason)
   };
   for (const Case& c : saves) {
     SCOPED_TRACE(c.path);
-    ExpectKcException([&] { SaveDataSource(c.path, "x"); }, AdapterErrorType, c.message, c.text);
+    EXPECT_TRUE(
+        kc_test::ThrowsKcOfType([&] { SaveDataSource(c.path, "x"); }, AdapterErrorType, c.message, c.text));
   }
   // What was in the way is still there, untouched.
   struct stat status {};

@@ -199,8 +199,8 @@ TEST(KcXmlStream, ValuesAreTheWholeTextOfTheirElement)
       settings.Read(&stream);
       EXPECT_EQ(settings.DataSource, c.value);
     } else {
-      ExpectKcException([&] { settings.Read(&stream); }, ModelErrorType, ValueNotRead,
-                        "'DataSource' has no readable value");
+      EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { settings.Read(&stream); }, ModelErrorType, ValueNotRead,
+                                          "'DataSource' has no readable value"));
     }
   }
 
@@ -212,7 +212,7 @@ TEST(KcXmlStream, ValuesAreTheWholeTextOfTheirElement)
                                        "<DataSource type=\"KcAnsiString\" ") +
                                attributes + ">not*base64</DataSource></DataSource></root>");
     DataSourceSettings settings;
-    ExpectKcException([&] { settings.Read(&stream); }, ModelErrorType, ValueNotRead);
+    EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { settings.Read(&stream); }, ModelErrorType, ValueNotRead));
   }
 }
 
