@@ -20,8 +20,11 @@ build="${FUZZ_BUILD_DIR:-build-fuzz}"
 jobs="${FUZZ_JOBS:-$(nproc)}"
 
 scripts/install-deps.sh
+# Warnings are the job of the test builds (TARVOQUE_WERROR there): clang
+# warns about what gcc does not, such as va_start after the "short count" of
+# the client library's isc_start_transaction, whose signature is not ours.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DTARVOQUE_FUZZ=ON -DTARVOQUE_TESTS=OFF -DTARVOQUE_BENCH=OFF >/dev/null
+  -DTARVOQUE_FUZZ=ON -DTARVOQUE_TESTS=OFF -DTARVOQUE_BENCH=OFF -DTARVOQUE_WERROR=OFF >/dev/null
 cmake --build "$build" -j"$jobs" --target fuzz-targets
 
 out="$build/fuzz"
