@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 
+#include "app/Application.h"
 #include "app/GraphSheet.h"
 
 #include "app/ElidedLabel.h"
@@ -124,7 +125,8 @@ TForm1::TForm1(TRepository& repository, HiOperatorPrompts* prompts, QWidget* par
   setWindowTitle(QStringLiteral("DB Record generator for Quillmoor 2.0"));
   BuildWindow();
 
-  GetLogManager().Init(logFile, true, 1048576, false, true);
+  if (!logFile.empty())
+    TApplication::StartLog(logFile);
   GetLogManager().AddObserver(this);
   observing_ = true;
 

@@ -263,6 +263,11 @@ bool HcBenchRunner::RunPath(const HcBenchTarget& target)
     error_ = "the worker of " + target.displayName + " did not answer";
     return false;
   }
+  // A signal during the connection, the tables or the devices: no write has
+  // begun, so there is no run to report (a started one would show 0 records
+  // at 0 records/s as if measured).
+  if (StopRequested())
+    return true;
   worker->Post(UM_WRITE_RECORDS, static_cast<WPARAM>(options_.commitInterval), reinterpret_cast<LPARAM>(&devices));
   if (!Measure(*worker, queue, Operation::Write, options_.records, info, target))
     return false;
@@ -277,7 +282,9 @@ bool HcBenchRunner::RunPath(const HcBenchTarget& target)
       error_ = "counting the records of " + target.displayName + " failed: " + counted.cause;
       return false;
     }
-    if (count > 0) {
+    // Counting a large table takes a while; a signal then leaves no read to
+    // report either.
+    if (count > 0 && !StopRequested()) {
       worker->Post(UM_READ_ALL_RECORDS, 0, 0);
       if (!Measure(*worker, queue, Operation::Read, count, info, target))
         return false;
