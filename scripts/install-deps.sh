@@ -20,6 +20,8 @@ packages=(
   dpkg-dev file lintian desktop-file-utils appstream
   # the locale data behind the locale with a decimal comma some tests switch to
   locales
+  # the settings files' check against another XML reader; the fuzz targets
+  libxml2-utils clang libclang-rt-14-dev
 )
 
 sudo=""

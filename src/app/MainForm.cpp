@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 
+#include "app/Application.h"
 #include "app/GraphSheet.h"
 
 #include "app/ElidedLabel.h"
@@ -124,7 +125,8 @@ TForm1::TForm1(TRepository& repository, HiOperatorPrompts* prompts, QWidget* par
   setWindowTitle(QStringLiteral("DB Record generator for Quillmoor 2.0"));
   BuildWindow();
 
-  GetLogManager().Init(logFile, true, 1048576, false, true);
+  if (!logFile.empty())
+    TApplication::StartLog(logFile);
   GetLogManager().AddObserver(this);
   observing_ = true;
 
@@ -429,7 +431,7 @@ void TForm1::HandleWorkerMessage(std::uint32_t message, WPARAM wParam, LPARAM lP
       readPending_ = false;
       ReadRecords->setEnabled(true);
       ActionEnded(TActionKind::Read);
-      ShowRunResult("Read");
+      ShowRunResult("Read", TActionKind::Read);
       break;
     case UM_RECORD_COUNT_SET:
       WriteReady = true;
@@ -442,7 +444,7 @@ void TForm1::HandleWorkerMessage(std::uint32_t message, WPARAM wParam, LPARAM lP
       writeRunning_ = false;
       WriteRecords->setEnabled(true);
       ActionEnded(TActionKind::Write);
-      ShowRunResult("Write");
+      ShowRunResult("Write", TActionKind::Write);
       break;
     case UM_RUN_STARTED:
       statistics_.RunStarted(static_cast<std::uint32_t>(lParam));
@@ -455,7 +457,7 @@ void TForm1::HandleWorkerMessage(std::uint32_t message, WPARAM wParam, LPARAM lP
   }
 }
 
-void TForm1::ShowRunResult(const char* operation)
+void TForm1::ShowRunResult(const char* operation, TActionKind kind)
 {
   // A replaced worker took its result along; its summary is in the log,
   // whose newest warning the status bar shows.
@@ -469,7 +471,8 @@ void TForm1::ShowRunResult(const char* operation)
                 .arg(QString::fromLatin1(operation))
                 .arg(result.records)
                 .arg(result.failed)
-                .arg(cause));
+                .arg(cause),
+            kind);
 }
 
 QString TForm1::StatusText() const

@@ -39,9 +39,11 @@ class TForm1 : public QMainWindow, public IMessageSink, public KiLogObserver {
 
 public:
   // prompts answers the data-source questions; null asks through dialogs.
-  // logFile is where the log goes (a bare name lies beside the program).
+  // The program starts the log before the window (TApplication::StartLog),
+  // so that reading the settings is logged, and passes no logFile; a window
+  // made alone (tests, benchmarks) starts the log at logFile when given one.
   explicit TForm1(TRepository& repository, HiOperatorPrompts* prompts = nullptr, QWidget* parent = nullptr,
-                  const std::string& logFile = "Skorval.log");
+                  const std::string& logFile = std::string());
   ~TForm1() override;
 
   // IMessageSink: any thread.
@@ -146,7 +148,7 @@ private:
   void BindButton(QPushButton* button, QAction* action);
   void HandleWorkerMessage(std::uint32_t message, WPARAM wParam, LPARAM lParam);
   // A finished run whose records did not all reach the database says so.
-  void ShowRunResult(const char* operation);
+  void ShowRunResult(const char* operation, TActionKind kind);
   void ResetPanels();
   void SetStatus(const QString& text, TActionKind kind = TActionKind::None);
   void BeginAction(TActionKind kind);

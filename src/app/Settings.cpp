@@ -1,36 +1,24 @@
 #include "app/Settings.h"
 
-#include "serializable/FileAdapter.h"
-#include "serializable/XmlStream.h"
+#include "serializable/SettingsFile.h"
 #include "support/LogManager.h"
 #include "support/Utilities.h"
 
+#include <exception>
+
 namespace {
 
-using Serializable::KcXmlStream;
-using Serializable::KgFileInputAdapter;
-using Serializable::KgFileOutputAdapter;
-
 // Reads the object from its file; on failure the value read so far is put
-// back, so the object keeps what it had. Throws what the adapter throws.
+// back, so the object keeps what it had. Throws what LoadSettingsFile throws.
 void ReadSettings(Serializable::KcSerializable& settings, KcAnsiString& value, const std::string& path)
 {
   const KcAnsiString previous = value;
   try {
-    KgFileInputAdapter<KcXmlStream> adapter(path);
-    adapter.Load();
-    settings.Read(adapter.GetStream());
+    Serializable::LoadSettingsFile(settings, path);
   } catch (...) {
     value = previous;
     throw;
   }
-}
-
-void WriteSettings(Serializable::KcSerializable& settings, const std::string& path)
-{
-  KgFileOutputAdapter<KcXmlStream> adapter(path);
-  settings.Write(adapter.GetStream());
-  adapter.Save();
 }
 
 }  // namespace
@@ -54,15 +42,19 @@ void HcDataSourceConfiguration::ReadFromFile()
     ReadSettings(*this, Value, FilePath());
   } catch (const KcException& failure) {
     KC_LOG("CONFIG", KcLogLevel::Warning, failure.GetMessageText());
+  } catch (const std::exception& failure) {
+    KC_LOG("CONFIG", KcLogLevel::Warning, "File [" + FilePath() + "]: " + failure.what());
   }
 }
 
 void HcDataSourceConfiguration::WriteToFile()
 {
   try {
-    WriteSettings(*this, FilePath());
+    Serializable::SaveSettingsFile(*this, FilePath());
   } catch (const KcException& failure) {
     KC_LOG("CONFIG", KcLogLevel::Warning, failure.GetMessageText());
+  } catch (const std::exception& failure) {
+    KC_LOG("CONFIG", KcLogLevel::Warning, "File [" + FilePath() + "]: " + failure.what());
   }
 }
 
@@ -78,14 +70,18 @@ void HcNativeConfiguration::ReadFromFile()
     ReadSettings(*this, Value, FilePath());
   } catch (const KcException& failure) {
     KC_LOG("CONFIG", KcLogLevel::Warning, failure.GetMessageText());
+  } catch (const std::exception& failure) {
+    KC_LOG("CONFIG", KcLogLevel::Warning, "File [" + FilePath() + "]: " + failure.what());
   }
 }
 
 void HcNativeConfiguration::WriteToFile()
 {
   try {
-    WriteSettings(*this, FilePath());
+    Serializable::SaveSettingsFile(*this, FilePath());
   } catch (const KcException& failure) {
     KC_LOG("CONFIG", KcLogLevel::Warning, failure.GetMessageText());
+  } catch (const std::exception& failure) {
+    KC_LOG("CONFIG", KcLogLevel::Warning, "File [" + FilePath() + "]: " + failure.what());
   }
 }

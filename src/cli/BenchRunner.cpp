@@ -246,10 +246,14 @@ bool HcBenchRunner::Measure(HcClientGroup& group, platform::ThreadMessageQueue& 
 
 bool HcBenchRunner::RunPath(const HcBenchTarget& target)
 {
+  // A stop ends the list after the run it stopped; the first run itself
+  // checks for one before it writes.
+  bool first = true;
   for (std::int32_t clients : options_.clients) {
     for (std::int32_t repetition = 1; repetition <= options_.repeat; ++repetition) {
-      if (StopRequested())
+      if (!first && StopRequested())
         return true;
+      first = false;
       if (!RunOnce(target, clients, repetition))
         return false;
     }
@@ -338,6 +342,11 @@ bool HcBenchRunner::RunOnce(const HcBenchTarget& target, std::int32_t clients, s
              std::to_string(options_.devices) + " devices, which several clients need";
     return false;
   }
+  // A signal during the connection, the tables or the devices: no write has
+  // begun, so there is no run to report (a started one would show 0 records
+  // at 0 records/s as if measured).
+  if (StopRequested())
+    return true;
   // A timed run has no record target: the progress runs against none.
   const bool timed = options_.durationSeconds != 0;
   const std::int32_t recordTarget = timed ? 2100000000 : options_.records;
@@ -361,7 +370,9 @@ bool HcBenchRunner::RunOnce(const HcBenchTarget& target, std::int32_t clients, s
       }
       count += counts[static_cast<std::size_t>(i)];
     }
-    if (count > 0) {
+    // Counting a large table takes a while; a signal then leaves no read to
+    // report either.
+    if (count > 0 && !StopRequested()) {
       group->PostRead(counts);
       if (!Measure(*group, queue, Operation::Read, count, info, target, repetition))
         return false;

@@ -376,12 +376,12 @@ bool WriteGraph(const std::string& fileName, const std::vector<HcBenchRun>& runs
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter;
     if (!painter.begin(&writer)) {
-      error = "cannot write the graph file " + fileName;
+      error = "cannot write the graph file " + fileName + ": the PDF could not be made";
       return false;
     }
     draw(painter);
     if (!painter.end()) {
-      error = "cannot write the graph file " + fileName;
+      error = "cannot write the graph file " + fileName + ": the PDF could not be made";
       return false;
     }
   } else {

@@ -13,17 +13,16 @@
 #include "support/FaultHandler.h"
 #include "support/LogManager.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -91,15 +90,15 @@ bool WriteFile(const std::string& path, void (*writer)(std::ostream&, const std:
 
 int main(int argc, char** argv)
 {
+  // Before any thread starts: every thread inherits the blocked signals.
+  platform::BlockTerminationSignals();
+  KcFaultHandler::Install();
   // A closed standard output would give its number to the next file opened
   // (the log, a database) and the summary would land there: the number is
   // held by /dev/null instead, and the summary is reported as not written.
   const bool outputClosed = ::fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF;
   if (outputClosed && ::open("/dev/null", O_WRONLY | O_CLOEXEC) != STDOUT_FILENO)
     return 1;
-  // Before any thread starts: every thread inherits the blocked signals.
-  platform::BlockTerminationSignals();
-  KcFaultHandler::Install();
   std::setlocale(LC_ALL, "");
   ClaimQtMainThread();
   std::string backendProblem;

@@ -85,8 +85,7 @@ public:
     if (!backend_)
       return;
     try {
-      if (backend_->InTransaction())
-        backend_->Rollback();
+      RollbackQuietly();
     } catch (...) {
     }
   }

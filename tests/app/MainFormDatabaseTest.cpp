@@ -1,3 +1,4 @@
+#include "app/Application.h"
 #include "app/MainForm.h"
 #include "app/NativeParameters.h"
 #include "app/Repository.h"
@@ -48,8 +49,9 @@ protected:
     EXPECT_TRUE(PrepareBackends(reason)) << reason;
     TestApplication();
     std::filesystem::create_directory(folder_.File("Config"));
+    TApplication::StartLog(folder_.File("Skorval.log"));
     repository_ = std::make_unique<TRepository>(MakeBenchmarkDatabase, folder_.File("Config"));
-    form_ = std::make_unique<TForm1>(*repository_, &prompts_, nullptr, folder_.File("Skorval.log"));
+    form_ = std::make_unique<TForm1>(*repository_, &prompts_);
   }
   ~TForm1DatabaseTest() override
   {

@@ -3,7 +3,9 @@
 #include "CommandOutcome.h"
 #include "SmallDisk.h"
 #include "TempFolder.h"
+#include "backends/BenchmarkBackends.h"
 #include "cli/BenchOptions.h"
+#include "cli/BenchRunner.h"
 #include "engine/CommaText.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +16,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -317,6 +323,24 @@ TEST(BenchCli, ATimedRunWritesWholePassesAndTheDatabaseOptionsAreApplied)
       << outcome.output;
 }
 
+// A signal while the runner connects, makes the tables or writes the devices
+// (the flag is up before RunPath starts): no write begins, and no run of 0
+// records at 0 records/s is reported as if it had been measured.
+TEST(BenchRunner, AStopBeforeTheWriteBeginsReportsNoRun)
+{
+  const BenchmarkDatabaseFixture database;
+  HcBenchOptions options;
+  options.devices = 10;
+  options.records = 100;
+  const std::atomic<bool> stop{true};
+  HcBenchRunner runner(options, MakeBenchmarkDatabase, nullptr);
+  runner.SetStopFlag(&stop);
+  ASSERT_TRUE(runner.RunPath({0, database.ConnectionString(), database.Path()})) << runner.Error();
+  EXPECT_TRUE(runner.Stopped());
+  EXPECT_TRUE(runner.Runs().empty());
+  EXPECT_EQ(database.QueryLong("SELECT COUNT(*) FROM DEVICE_DATA"), 0);
+}
+
 TEST(BenchCli, ASecondSignalEndsAtOnceAndLeavesNoClientConfigurationBehind)
 {
   TempFolder folder("tarvoque-cli");
@@ -478,6 +502,30 @@ TEST(BenchCli, AGraphOnAFullDiskIsAFailure)
   }
 }
 
+// The manual page is written apart from the usage text; every option the
+// program takes must be in its synopsis and its list of options (so at
+// least twice), in the page's own spelling of the dashes.
+TEST(BenchManual, DescribesEveryOptionOfTheUsage)
+{
+  const std::string manual = ReadFile(TARVOQUE_BENCH_MANUAL);
+  ASSERT_FALSE(manual.empty());
+  const std::string usage = BenchUsage;
+  const std::regex option("--[a-z][a-z-]*");
+  const std::set<std::string> options(std::sregex_token_iterator(usage.begin(), usage.end(), option),
+                                      std::sregex_token_iterator());
+  ASSERT_GT(options.size(), 10u);
+  for (const std::string& name : options) {
+    std::string spelled;
+    for (const char c : name) spelled += c == '-' ? std::string("\\-") : std::string(1, c);
+    // Whole words only: "--no-read" is not "--no".
+    std::size_t count = 0;
+    for (std::size_t at = manual.find(spelled); at != std::string::npos; at = manual.find(spelled, at + 1))
+      if (at + spelled.size() < manual.size() && std::strchr(" \n", manual[at + spelled.size()]) != nullptr)
+        ++count;
+    EXPECT_GE(count, 2u) << name;
+  }
+}
+
 TEST(BenchOptions, Defaults)
 {
   const HcBenchParse parse = ParseBenchOptions({});
@@ -519,6 +567,18 @@ TEST(BenchCli, VersionAndHelpSayWhatTheProgramIsAndWhereItsFilesAre)
       << help.output;
   EXPECT_NE(help.output.find("  log       " + bin + "/tarvoque-bench.log\n"), std::string::npos)
       << help.output;
+  // Started through the dynamic loader, whose file the kernel then runs, the
+  // program still knows where it lies (not beside the system's libraries).
+  const char* const loader = "/lib64/ld-linux-x86-64.so.2";
+  if (::access(loader, X_OK) == 0) {
+    const Outcome loaded =
+        RunCommand("cd '" + folder.Path() + "' && " + loader + " '" + program + "' --help 2>&1");
+    EXPECT_EQ(loaded.status, 0) << loaded.output;
+    EXPECT_NE(loaded.output.find("  settings  " + config + " (Credentials.xml)\n"), std::string::npos)
+        << loaded.output;
+    EXPECT_NE(loaded.output.find("  log       " + bin + "/tarvoque-bench.log\n"), std::string::npos)
+        << loaded.output;
+  }
   // Neither asks for anything to be written.
   EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }

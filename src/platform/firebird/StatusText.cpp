@@ -1,11 +1,11 @@
 #include "platform/firebird/StatusText.h"
 
+#include <grp.h>
 #include <iberror.h>
 
 #include <cerrno>
-#include <string_view>
-#include <grp.h>
 #include <cstdlib>
+#include <string_view>
 
 namespace platform::firebird {
 

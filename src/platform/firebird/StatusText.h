@@ -21,7 +21,6 @@ bool EndsAttachment(const ISC_STATUS* status);
 // on only the text (the Qt driver, the OLE DB error records): Firebird's
 // messages for those failures are fixed English lines.
 bool EndsAttachment(const std::string& text);
-
 // The embedded engine shares its lock folder (/tmp/firebird, or
 // $FIREBIRD_LOCK) with the server, and a user outside the group firebird may
 // not use it: the client then reports "operating system directive access

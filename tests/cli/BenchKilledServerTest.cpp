@@ -79,7 +79,7 @@ private:
 
 }  // namespace
 
-TEST(BenchCliServer, AKilledServerEndsTheWriteWithItsCauseAndTheKeptRecords)
+TEST(BenchKilledServer, AKilledServerEndsTheWriteWithItsCauseAndTheKeptRecords)
 {
   if (::geteuid() != 0)
     GTEST_SKIP() << "a private server is started as root (the script runs it as user firebird)";
