@@ -146,7 +146,9 @@ private:
   void BuildWindow();
   QAction* MakeAction(const char* name, const QString& caption, bool checkable);
   void BindButton(QPushButton* button, QAction* action);
-  void HandleWorkerMessage(std::uint32_t message, LPARAM lParam);
+  void HandleWorkerMessage(std::uint32_t message, WPARAM wParam, LPARAM lParam);
+  // A finished run whose records did not all reach the database says so.
+  void ShowRunResult(const char* operation, TActionKind kind);
   void ResetPanels();
   void SetStatus(const QString& text, TActionKind kind = TActionKind::None);
   void BeginAction(TActionKind kind);
@@ -173,6 +175,7 @@ private:
   bool readPending_ = false;             // UM_READ_ALL_RECORDS posted, no answer yet
   std::uint32_t readSequence_ = 0;       // record-count sequence when the read was posted
   std::uint32_t pendingGeneration_ = 0;  // the worker the outstanding commands went to
+  std::uint32_t runGeneration_ = 0;      // the worker the last write or read went to
   bool closing_ = false;
   bool observing_ = false;
   std::atomic<std::uint32_t> warnings_{0};  // warnings logged, counted on the logging thread

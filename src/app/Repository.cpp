@@ -254,3 +254,8 @@ std::uint32_t TRepository::GetRecordCountSequence() const
 {
   return worker_ ? worker_->GetRecordCountSequence() : 0;
 }
+
+HcCommandResult TRepository::GetLastResult() const
+{
+  return worker_ ? worker_->GetLastResult() : HcCommandResult{};
+}

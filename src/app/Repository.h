@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "engine/BenchmarkDatabase.h"
 #include "engine/Credentials.h"
+#include "engine/DatabaseLogic.h"
 #include "engine/Device.h"
 #include "platform/Messages.h"
 
@@ -14,7 +15,6 @@
 #include <memory>
 #include <string>
 
-class HcDatabaseLogic;
 class HiOperatorPrompts;
 
 class TRepository {
@@ -91,6 +91,8 @@ public:
   std::int32_t GetRecordCount() const;
   std::int32_t GetProcessedCount() const;
   std::uint32_t GetRecordCountSequence() const;
+  // What the worker's last database command came to; empty without a worker.
+  HcCommandResult GetLastResult() const;
 
   HcNativeConfiguration& NativeSettings() { return *native_; }
   HcDataSourceConfiguration& DataSourceSettings() { return *dataSource_; }

@@ -144,7 +144,7 @@ std::string KcInterbaseDatabase::BuildParameterBuffer(const std::string& databas
 // words the same failure differently on Windows and on Linux; both wordings
 // map to the same number, and the Linux ones sit where they cannot take a
 // text away from a Windows rule before them.
-void KcInterbaseDatabase::ProcessError(const std::string& message)
+void KcInterbaseDatabase::ProcessError(const std::string& message, bool endsAttachment)
 {
   std::uint32_t number = DatabaseError::Unclassified;
   const std::string lastLine = LastLine(message);
@@ -181,7 +181,14 @@ void KcInterbaseDatabase::ProcessError(const std::string& message)
     number = DatabaseError::ClientNotLoaded;
   else
     KC_LOG("Interbase", KcLogLevel::Error, FormatString("Unknown IB error: %s", message.c_str()));
-  KC_THROW(KcDatabaseException(number, message));
+  KC_THROW(KcDatabaseException(number, message).EndingWork(endsAttachment || number == DatabaseError::NoConnection));
+}
+
+void KcInterbaseDatabase::Fail(const KcIbError& error)
+{
+  if (error.endsAttachment && database_)
+    database_->Abandon();
+  ProcessError(error.text, error.endsAttachment);
 }
 
 KcIbQuery& KcInterbaseDatabase::Query()
@@ -235,7 +242,7 @@ void KcInterbaseDatabase::Commit()
   try {
     CloseAndCommit();
   } catch (const KcIbError& e) {
-    ProcessError(e.text);
+    Fail(e);
   }
 }
 
@@ -248,7 +255,7 @@ void KcInterbaseDatabase::Rollback()
     query_->Close();
     transaction_->Rollback();
   } catch (const KcIbError& e) {
-    ProcessError(e.text);
+    Fail(e);
   }
 }
 
@@ -271,7 +278,7 @@ void KcInterbaseDatabase::Connect()
       query_.reset();
       transaction_.reset();
     }
-    ProcessError(e.text);
+    Fail(e);
   }
 }
 
@@ -297,7 +304,7 @@ void KcInterbaseDatabase::Disconnect()
   } catch (const KcIbError& e) {
     if (transaction_)
       transaction_->Forget();
-    ProcessError(e.text);
+    Fail(e);
   }
 }
 
@@ -321,7 +328,7 @@ void KcInterbaseDatabase::Execute()
     if (autoCommit_)
       CloseAndCommit();
   } catch (const KcIbError& e) {
-    ProcessError(e.text);
+    Fail(e);
   }
 }
 
@@ -338,7 +345,7 @@ void KcInterbaseDatabase::Open()
   try {
     query.Open();
   } catch (const KcIbError& e) {
-    ProcessError(e.text);
+    Fail(e);
   }
 }
 
@@ -355,7 +362,7 @@ void KcInterbaseDatabase::First()
   try {
     query.First();
   } catch (const KcIbError& e) {
-    ProcessError(e.text);
+    Fail(e);
   }
 }
 
@@ -365,7 +372,7 @@ void KcInterbaseDatabase::Next()
   try {
     query.Next();
   } catch (const KcIbError& e) {
-    ProcessError(e.text);
+    Fail(e);
   }
 }
 
@@ -437,7 +444,7 @@ void KcInterbaseDatabase::SetByPosition(std::int32_t position, Setter setter)
   try {
     setter(query, query.ParameterIndex(position));
   } catch (const KcIbError& e) {
-    ProcessError(e.text);
+    Fail(e);
   }
 }
 
@@ -448,7 +455,7 @@ void KcInterbaseDatabase::SetByName(const std::string& name, Setter setter)
   try {
     query.ForEachParameter(name, [&](int index) { setter(query, index); });
   } catch (const KcIbError& e) {
-    ProcessError(e.text);
+    Fail(e);
   }
 }
 
@@ -515,6 +522,6 @@ void KcInterbaseDatabase::CreateDatabase(const std::string& connectionString)
     KcIbDatabase::Create(ClientLibrary::Instance(), databaseName,
                          BuildParameterBuffer(databaseName, parameters, true));
   } catch (const KcIbError& e) {
-    ProcessError(e.text);
+    ProcessError(e.text, e.endsAttachment);
   }
 }

@@ -621,19 +621,31 @@ TEST_P(DatabaseConformance, GenericCreateAndDropTables)
     // Again: the first statement fails, is rolled back and logged once; the
     // operation returns normally.
     log.Mark();
-    generic->CreateTables();
+    EXPECT_FALSE(generic->CreateTables());
     EXPECT_EQ(GenericFailures("CreateTables"), 1u);
+    EXPECT_TRUE(generic->LastFailure().present);
+    EXPECT_FALSE(generic->LastFailure().endsWork) << generic->LastFailure().text;
     EXPECT_EQ(BenchmarkTables(), 2);
 
-    generic->DropTables();
+    EXPECT_TRUE(generic->DropTables());
     EXPECT_EQ(BenchmarkTables(), 0);
-
-    // With DEVICE_DATA missing nothing is dropped and one record is written.
-    database.Open()->ExecuteSql(LoadStatement("CREATE_TABLES_I"));
+    // Nothing to drop is no failure.
     log.Mark();
-    generic->DropTables();
-    EXPECT_EQ(GenericFailures("DropTables"), 1u);
-    EXPECT_EQ(BenchmarkTables(), 1);
+    EXPECT_TRUE(generic->DropTables());
+    EXPECT_EQ(GenericFailures("DropTables"), 0u);
+
+    // A half schema is dropped as it is: DEVICE_LIST alone, or DEVICE_DATA
+    // alone (made here without its reference).
+    for (const char* table : {"CREATE_TABLES_I", "CREATE TABLE DEVICE_DATA (SERIAL_NUMBER VARCHAR(32))"}) {
+      const std::string statement = LoadStatement(table);
+      database.Open()->ExecuteSql(statement.empty() ? std::string(table) : statement);
+      EXPECT_EQ(BenchmarkTables(), 1);
+      EXPECT_TRUE(generic->DropTables()) << generic->LastFailure().text;
+      EXPECT_EQ(GenericFailures("DropTables"), 0u);
+      EXPECT_EQ(BenchmarkTables(), 0);
+    }
+    EXPECT_TRUE(generic->CreateTables());
+    EXPECT_EQ(BenchmarkTables(), 2);
   });
 }
 
@@ -731,16 +743,20 @@ TEST_P(DatabaseConformance, GenericCountsAndReadsAndFailsQuietly)
     generic->CommitTransaction();
 
     // A device whose serial number is not in DEVICE_LIST breaks the reference:
-    // one record, and the operation returns.
+    // the record is refused and its cause kept for the caller, who decides
+    // what the log gets (a run may refuse thousands).
     HcDevice stranger;
     stranger.SerialNumber = "NOBODY";
     stranger.LastStatusChange = At(2026, 1, 1, 0, 0, 0, 0);
     log.Mark();
     generic->BeginTransaction();
-    generic->WriteDeviceData(stranger);
+    EXPECT_FALSE(generic->WriteDeviceData(stranger));
     generic->CommitTransaction();
-    EXPECT_EQ(GenericFailures("WriteDeviceData"), 1u);
+    EXPECT_EQ(GenericFailures("WriteDeviceData"), 0u);
+    EXPECT_THAT(generic->LastFailure().text, HasSubstr("FOREIGN KEY"));
+    EXPECT_FALSE(generic->LastFailure().endsWork);
     EXPECT_EQ(generic->ReadDevicesTransactionCount(), 4);
+    EXPECT_FALSE(generic->LastFailure().present);
   });
 }
 
