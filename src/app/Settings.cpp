@@ -5,6 +5,8 @@
 #include "support/Utilities.h"
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -19,6 +21,19 @@ void ReadSettings(Serializable::KcSerializable& settings, KcAnsiString& value, c
     value = previous;
     throw;
   }
+}
+
+// A missing file is every first start's case and the defaults serve: it is
+// told, but not as a warning the status bar would carry. Anything else that
+// stops a read or a write is a warning. (The failure's number alone cannot
+// tell a missing file: the adapters share it with an unexpected element.)
+int FailureLevel(const std::string& path, bool reading)
+{
+  if (!reading)
+    return KcLogLevel::Warning;
+  std::error_code failure;
+  const bool missing = std::filesystem::symlink_status(path, failure).type() == std::filesystem::file_type::not_found;
+  return missing ? KcLogLevel::Info : KcLogLevel::Warning;
 }
 
 }  // namespace
@@ -41,7 +56,7 @@ void HcDataSourceConfiguration::ReadFromFile()
   try {
     ReadSettings(*this, Value, FilePath());
   } catch (const KcException& failure) {
-    KC_LOG("CONFIG", KcLogLevel::Warning, failure.GetMessageText());
+    KC_LOG("CONFIG", FailureLevel(FilePath(), true), failure.GetMessageText());
   } catch (const std::exception& failure) {
     KC_LOG("CONFIG", KcLogLevel::Warning, "File [" + FilePath() + "]: " + failure.what());
   }
@@ -52,7 +67,7 @@ void HcDataSourceConfiguration::WriteToFile()
   try {
     Serializable::SaveSettingsFile(*this, FilePath());
   } catch (const KcException& failure) {
-    KC_LOG("CONFIG", KcLogLevel::Warning, failure.GetMessageText());
+    KC_LOG("CONFIG", FailureLevel(FilePath(), false), failure.GetMessageText());
   } catch (const std::exception& failure) {
     KC_LOG("CONFIG", KcLogLevel::Warning, "File [" + FilePath() + "]: " + failure.what());
   }
@@ -69,7 +84,7 @@ void HcNativeConfiguration::ReadFromFile()
   try {
     ReadSettings(*this, Value, FilePath());
   } catch (const KcException& failure) {
-    KC_LOG("CONFIG", KcLogLevel::Warning, failure.GetMessageText());
+    KC_LOG("CONFIG", FailureLevel(FilePath(), true), failure.GetMessageText());
   } catch (const std::exception& failure) {
     KC_LOG("CONFIG", KcLogLevel::Warning, "File [" + FilePath() + "]: " + failure.what());
   }
@@ -80,7 +95,7 @@ void HcNativeConfiguration::WriteToFile()
   try {
     Serializable::SaveSettingsFile(*this, FilePath());
   } catch (const KcException& failure) {
-    KC_LOG("CONFIG", KcLogLevel::Warning, failure.GetMessageText());
+    KC_LOG("CONFIG", FailureLevel(FilePath(), false), failure.GetMessageText());
   } catch (const std::exception& failure) {
     KC_LOG("CONFIG", KcLogLevel::Warning, "File [" + FilePath() + "]: " + failure.what());
   }

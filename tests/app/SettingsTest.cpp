@@ -70,12 +70,13 @@ TEST(TRepositorySettings, FailedReadsAndWritesAreWarningsAndTheProgramGoesOn)
   {
     TRepository repository(nullptr, config);
     EXPECT_EQ(repository.NativeSettings().Value, "");
-    EXPECT_EQ(log.Matching({"CONFIG", "WARNING", "does not exist", "HcDataSourceConfiguration::ReadFromFile",
+    // A missing file is told without a warning: it is every first start.
+    EXPECT_EQ(log.Matching({"CONFIG", "INFO", "does not exist", "HcDataSourceConfiguration::ReadFromFile",
                             "Settings.cpp"})
                   .size(),
               1u);
     EXPECT_EQ(
-        log.Matching({"CONFIG", "WARNING", "does not exist", "HcNativeConfiguration::ReadFromFile"}).size(),
+        log.Matching({"CONFIG", "INFO", "does not exist", "HcNativeConfiguration::ReadFromFile"}).size(),
         1u);
     repository.NativeSettings().Value = NativeValue;
     log.Mark();
