@@ -20,11 +20,18 @@ std::string OneLine(std::string text)
   return text;
 }
 
+HcWorkerOptions WithSeed(std::uint32_t seed)
+{
+  HcWorkerOptions options;
+  options.seed = seed;
+  return options;
+}
+
 }  // namespace
 
 HcDatabaseLogic::HcDatabaseLogic(const std::string& connectionString, std::int32_t connectionType, HWND owner,
                                  HcDatabaseFactory factory, std::uint32_t seed)
-    : HcDatabaseLogic(connectionString, connectionType, owner, std::move(factory), HcWorkerOptions{seed})
+    : HcDatabaseLogic(connectionString, connectionType, owner, std::move(factory), WithSeed(seed))
 {
 }
 
