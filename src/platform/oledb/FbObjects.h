@@ -235,6 +235,8 @@ private:
   std::size_t heldCount_ = 0;
   bool ended_ = false;
   bool fetchedAny_ = false;
+  // A fetch failure met after some rows of a batch, for the next call.
+  std::string pendingFailure_;
   std::vector<Plan> plans_;
 };
 

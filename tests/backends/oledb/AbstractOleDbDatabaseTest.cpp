@@ -2,6 +2,7 @@
 #include "TimeFields.h"
 
 #include "engine/DatabaseErrors.h"
+#include "platform/FileTimeApi.h"
 #include "support/FileTime.h"
 
 namespace {
@@ -370,3 +371,98 @@ TEST_F(OleDbDatabaseTest, DatabaseFileOpensThroughTheProviderOfItsClass)
 }
 
 }  // namespace
+
+namespace {
+
+// 1601-01-01 as days since 1970-01-01, for ticks of a civil date.
+std::uint64_t TicksOf(std::int64_t year, unsigned month, unsigned day, std::uint64_t milliseconds)
+{
+  return static_cast<std::uint64_t>((platform::DaysFromCivil(year, month, day) + 134774) *
+                                    static_cast<std::int64_t>(platform::TicksPerDay)) +
+         milliseconds * platform::TicksPerMillisecond;
+}
+
+}  // namespace
+
+// The library takes rows from the provider in growing batches: every row of
+// a long scan arrives once, in order, with its own values, across the
+// batches' edges (1, 2, 4, ... 64 rows a call).
+TEST_F(OleDbDatabaseTest, ALongScanReadsEveryRowOnceInOrderAcrossBatches)
+{
+  auto backend = Connected();
+  constexpr std::int32_t count = 300;
+  // Each row is 37 hours and 1 ms after the one before, from the last
+  // millisecond of 2023-12-30: the times cross midnights, a leap day and a
+  // new year.
+  backend->OpenSql(
+      "WITH RECURSIVE R (N) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT N + 1 FROM R WHERE N < " +
+      std::to_string(count) +
+      ") SELECT N, 'S' || N AS S, DATEADD(MILLISECOND, N * 133200001, TIMESTAMP '2023-12-30 23:59:59.999') AS T, "
+      "IIF(MOD(N, 7) = 0, NULL, N * 3) AS M FROM R");
+  backend->First();
+  const std::uint64_t base = TicksOf(2023, 12, 30, 86399999);
+  for (std::int32_t n = 1; n <= count; ++n) {
+    ASSERT_FALSE(backend->IsEof()) << n;
+    std::int32_t number = 0, maybe = -1;
+    std::string text;
+    FILETIME time{};
+    backend->GetLong(number, "N");
+    backend->GetString(text, "S");
+    backend->GetFileTime(time, "T");
+    backend->GetLong(maybe, 3);
+    ASSERT_EQ(number, n);
+    EXPECT_EQ(text, "S" + std::to_string(n));
+    EXPECT_EQ(platform::ToTicks(time), base + static_cast<std::uint64_t>(n) * 133200001u * platform::TicksPerMillisecond)
+        << n;
+    EXPECT_EQ(maybe, n % 7 == 0 ? 0 : n * 3) << n;
+    backend->Next();
+  }
+  EXPECT_TRUE(backend->IsEof());
+  backend->Next();
+  EXPECT_TRUE(backend->IsEof());
+
+  // A query run again starts with a batch of its own.
+  backend->OpenSql("SELECT 5 FROM RDB$DATABASE");
+  backend->First();
+  std::int32_t five = 0;
+  backend->GetLong(five, 0);
+  EXPECT_EQ(five, 5);
+  backend->Next();
+  EXPECT_TRUE(backend->IsEof());
+}
+
+// Rows the library holds ahead of the caller are not handed out once the
+// transaction has ended, just as they could not have been fetched then.
+TEST_F(OleDbDatabaseTest, RowsFetchedAheadAreNotReadAfterTheTransactionEnds)
+{
+  auto backend = Connected();
+  backend->BeginTransaction();
+  backend->OpenSql(
+      "WITH RECURSIVE R (N) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT N + 1 FROM R WHERE N < 100) "
+      "SELECT N FROM R");
+  backend->First();
+  // Batches of 1, 2, 4 and 8: after ten rows the eleventh is held already.
+  for (std::int32_t n = 1; n < 10; ++n) backend->Next();
+  std::int32_t number = 0;
+  backend->GetLong(number, 0);
+  EXPECT_EQ(number, 10);
+  backend->Commit();
+  std::string text;
+  EXPECT_NE(DatabaseErrorOf([&] { backend->Next(); }, &text), -1);
+  EXPECT_NE(text.find("The transaction of this rowset has ended"), std::string::npos) << text;
+  EXPECT_EQ(text.substr(text.rfind('\n') + 1), "Result code=E_UNEXPECTED") << text;
+
+  // A scan whose last batch reached the end in an automatic transaction
+  // keeps its rows: the transaction was the rowset's own.
+  backend->OpenSql(
+      "WITH RECURSIVE R (N) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT N + 1 FROM R WHERE N < 5) "
+      "SELECT N FROM R");
+  backend->First();
+  for (std::int32_t n = 1; n <= 5; ++n) {
+    ASSERT_FALSE(backend->IsEof());
+    backend->GetLong(number, 0);
+    EXPECT_EQ(number, n);
+    backend->Next();
+  }
+  EXPECT_TRUE(backend->IsEof());
+}
