@@ -173,6 +173,7 @@ private:
   // Names looked up since the last Describe, byte for byte as asked, with
   // their positions: a read loop asks for the same few names on every row.
   mutable std::vector<std::pair<std::string, long>> found_;
+  mutable std::size_t nextFound_ = 0;
   t_db_column_bindings bindings_;
   t_db_row_buffer buffer_;
   bool holdsData_ = false;

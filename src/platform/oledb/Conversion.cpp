@@ -832,7 +832,7 @@ DBSTATUS WriteField(const FbValue& value, const FbField& field, unsigned char* m
 }
 
 bool FieldToConsumer(const FbField& field, const unsigned char* message, const DBBINDING& binding,
-                     unsigned char* data, DBSTATUS& status, DBLENGTH& length)
+                     unsigned char* data, DBSTATUS& status, DBLENGTH& length, DecodedDay* day)
 {
   const bool integer = field.type == SQL_LONG && field.scale == 0 && binding.wType == DBTYPE_I4;
   const bool text = field.type == SQL_VARYING && field.charSet != 1 && binding.wType == DBTYPE_STR;
@@ -852,7 +852,19 @@ bool FieldToConsumer(const FbField& field, const unsigned char* message, const D
     length = sizeof(std::int32_t);
   } else if (stamp) {
     DBTIMESTAMP value{};
-    DecodeDate(Load<ISC_DATE>(source), value);
+    const auto date = Load<ISC_DATE>(source);
+    if (day != nullptr && day->valid && day->date == date) {
+      value.year = day->fields.year;
+      value.month = day->fields.month;
+      value.day = day->fields.day;
+    } else {
+      DecodeDate(date, value);
+      if (day != nullptr) {
+        day->date = date;
+        day->fields = value;
+        day->valid = true;
+      }
+    }
     DecodeTime(Load<ISC_TIME>(source + sizeof(ISC_DATE)), value);
     std::memcpy(target, &value, sizeof value);
     length = sizeof value;

@@ -7,6 +7,7 @@
 #include "platform/oledb/FbClient.h"
 #include "platform/oledb/OleDbTypes.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -56,12 +57,21 @@ DBSTATUS WriteField(const FbValue& value, const FbField& field, unsigned char* m
 // length of the whole value in bytes (before truncation).
 DBSTATUS ToConsumer(const FbValue& value, DBTYPE type, DBLENGTH cbMaxLen, unsigned char* target,
                     DBLENGTH& length);
+// The engine's day number last decoded into calendar fields: the rows of a
+// scan mostly share their dates, and a day decodes to the same fields every
+// time. Owned by one reader (a rowset).
+struct DecodedDay {
+  std::int32_t date = 0;
+  DBTIMESTAMP fields{};
+  bool valid = false;
+};
 // The conversions a read loop takes on every row (INTEGER into I4, VARCHAR
 // into STR, TIMESTAMP into DBTIMESTAMP), from field in message straight into
 // the binding's parts of data, as ReadField and ToConsumer give them; false
-// (nothing written) for every other pair of types.
+// (nothing written) for every other pair of types. day (optional) keeps the
+// last date decoded.
 bool FieldToConsumer(const FbField& field, const unsigned char* message, const DBBINDING& binding,
-                     unsigned char* data, DBSTATUS& status, DBLENGTH& length);
+                     unsigned char* data, DBSTATUS& status, DBLENGTH& length, DecodedDay* day = nullptr);
 // Reads a consumer value of type from source; length is the bound length or
 // ~0 when the length part is not bound.
 DBSTATUS FromConsumer(DBTYPE type, const unsigned char* source, DBLENGTH length, DBLENGTH cbMaxLen,

@@ -261,14 +261,21 @@ HRESULT Rowset::GetData(HROW hRow, HACCESSOR hAccessor, void* pData)
   // rowset's own ends with its cursor, and the rows held stay readable.
   if (!transaction_->Active() && !(ended_ && transaction_->Automatic()))
     return Fail(E_UNEXPECTED, IID_IRowset, "The transaction of this rowset has ended");
-  const Accessor* accessor = accessors_->Find(hAccessor);
-  if (accessor == nullptr)
-    return Fail(DB_E_BADACCESSORHANDLE, IID_IRowset, "The accessor handle is not valid");
-  if ((accessor->flags & DBACCESSOR_ROWDATA) == 0)
-    return Fail(DB_E_BADACCESSORTYPE, IID_IRowset, "The accessor is not a row accessor");
+  // A read loop passes the same accessor for every row: it is looked up
+  // again only when another one comes or an accessor went away.
+  if (hAccessor != lastAccessor_ || accessors_->Removals() != lastRemovals_ || lastPlan_ == nullptr) {
+    const Accessor* accessor = accessors_->Find(hAccessor);
+    if (accessor == nullptr)
+      return Fail(DB_E_BADACCESSORHANDLE, IID_IRowset, "The accessor handle is not valid");
+    if ((accessor->flags & DBACCESSOR_ROWDATA) == 0)
+      return Fail(DB_E_BADACCESSORTYPE, IID_IRowset, "The accessor is not a row accessor");
+    lastPlan_ = PlanFor(hAccessor);
+    lastAccessor_ = hAccessor;
+    lastRemovals_ = accessors_->Removals();
+  }
   if (pData == nullptr)
     return E_INVALIDARG;
-  const Plan* plan = PlanFor(hAccessor);
+  const Plan* plan = lastPlan_;
   auto* data = static_cast<unsigned char*>(pData);
   const unsigned char* row = rows_[static_cast<std::size_t>(index)].data();
 
@@ -278,7 +285,7 @@ HRESULT Rowset::GetData(HROW hRow, HACCESSOR hAccessor, void* pData)
     DBSTATUS status = DBSTATUS_E_BADACCESSOR;
     DBLENGTH length = 0;
     const FbField* field = plan->fields[i];
-    if (field != nullptr && !FieldToConsumer(*field, row, binding, data, status, length)) {
+    if (field != nullptr && !FieldToConsumer(*field, row, binding, data, status, length, &day_)) {
       FbValue value;
       ReadField(*field, row, value);
       if (value.kind == FbValue::Kind::Null)

@@ -466,3 +466,81 @@ TEST_F(OleDbDatabaseTest, RowsFetchedAheadAreNotReadAfterTheTransactionEnds)
   }
   EXPECT_TRUE(backend->IsEof());
 }
+
+// The direct timestamp read keeps the day number of the last date it saw;
+// every value must still be what the general conversion (calendar fields to
+// an OLE date-time to FILETIME) gives, whether its date repeats the last
+// one, differs from it in the day, month or year alone, or comes after a
+// value the direct read cannot take.
+TEST_F(OleDbDatabaseTest, TimestampsWithRepeatedDatesReadAsTheGeneralConversionGivesThem)
+{
+  struct Case {
+    int year, month, day, hour, minute, second, tenThousandths;
+  };
+  const Case cases[] = {
+      {2024, 2, 28, 23, 59, 59, 9999},  // the last tick of the day before a leap day
+      {2024, 2, 29, 0, 0, 0, 0},        // a leap day's midnight
+      {2024, 2, 29, 12, 34, 56, 7890},  // the same day again
+      {2024, 2, 29, 23, 59, 59, 9999},
+      {2024, 1, 29, 8, 0, 0, 0},     // another month, the same day of month
+      {2023, 1, 29, 8, 0, 0, 0},     // another year, the same month and day
+      {2024, 3, 1, 0, 0, 0, 0},
+      {1601, 1, 1, 0, 0, 0, 0},      // the general way only
+      {2024, 3, 1, 0, 0, 0, 10},     // the same date as before that one
+      {1899, 12, 30, 0, 0, 0, 0},    // the OLE date-time's day zero
+      {2024, 3, 1, 23, 59, 59, 9990},
+      {1900, 2, 28, 23, 59, 59, 9999},  // 1900 was no leap year
+      {1900, 3, 1, 0, 0, 0, 0},
+      {2000, 2, 29, 6, 30, 0, 5},       // 2000 was one
+      {2100, 2, 28, 23, 59, 59, 9999},
+      {2100, 3, 1, 0, 0, 0, 0},
+      {1970, 1, 1, 0, 0, 0, 0},
+      {9999, 12, 31, 23, 59, 59, 9999},
+      {9999, 12, 31, 0, 0, 0, 0},
+  };
+  auto backend = Connected();
+  backend->ExecuteSql("CREATE TABLE REPEATS (K INTEGER, T TIMESTAMP)");
+  std::string insert = "INSERT INTO REPEATS ";
+  int key = 0;
+  for (const Case& c : cases) {
+    char literal[64];
+    std::snprintf(literal, sizeof literal, "%04d-%02d-%02d %02d:%02d:%02d.%04d", c.year, c.month, c.day, c.hour,
+                  c.minute, c.second, c.tenThousandths);
+    if (key > 0)
+      insert += " UNION ALL ";
+    insert += "SELECT " + std::to_string(++key) + ", TIMESTAMP '" + literal + "' FROM RDB$DATABASE";
+  }
+  backend->ExecuteSql(insert);
+  // Twice over, so that the second pass starts on a day the first one left.
+  for (int pass = 0; pass < 2; ++pass) {
+    backend->OpenSql("SELECT T, K FROM REPEATS ORDER BY K");
+    backend->First();
+    for (const Case& c : cases) {
+      ASSERT_FALSE(backend->IsEof());
+      std::int32_t row = 0;
+      backend->GetLong(row, "K");
+      FILETIME time{};
+      backend->GetFileTime(time, "T");
+      SYSTEMTIME fields{};
+      fields.wYear = static_cast<std::uint16_t>(c.year);
+      fields.wMonth = static_cast<std::uint16_t>(c.month);
+      fields.wDay = static_cast<std::uint16_t>(c.day);
+      fields.wHour = static_cast<std::uint16_t>(c.hour);
+      fields.wMinute = static_cast<std::uint16_t>(c.minute);
+      fields.wSecond = static_cast<std::uint16_t>(c.second);
+      fields.wMilliseconds = static_cast<std::uint16_t>(c.tenThousandths / 10);
+      double date = 0;
+      ASSERT_TRUE(platform::SystemTimeToOleDate(fields, date)) << row;
+      const FILETIME general = KcFileTime().FromDateTime(date).GetFileTime();
+      EXPECT_EQ(platform::ToTicks(time), platform::ToTicks(general)) << "pass " << pass << " row " << row;
+      if (c.year >= 1900) {
+        EXPECT_EQ(platform::ToTicks(time),
+                  TicksOf(c.year, static_cast<unsigned>(c.month), static_cast<unsigned>(c.day),
+                          ((c.hour * 60ull + c.minute) * 60 + c.second) * 1000 + c.tenThousandths / 10))
+            << "pass " << pass << " row " << row;
+      }
+      backend->Next();
+    }
+    EXPECT_TRUE(backend->IsEof());
+  }
+}
