@@ -470,10 +470,8 @@ HRESULT t_db_row::Long(std::size_t position, std::int32_t& result) const
   return S_OK;
 }
 
-long t_db_row::Find(std::string_view name) const
+long t_db_row::FindKnown(std::string_view name) const
 {
-  // A read loop asks for its names in the same order on every row: the
-  // search starts after the name found last.
   const std::size_t count = found_.size();
   for (std::size_t tried = 0, i = nextFound_; tried < count; ++tried, i = i + 1 == count ? 0 : i + 1) {
     const auto& [known, position] = found_[i];

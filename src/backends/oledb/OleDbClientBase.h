@@ -9,6 +9,7 @@
 #include "platform/oledb/OleDbInterfaces.h"
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -129,8 +130,21 @@ public:
   DBVARIANT& MutableValue(std::size_t position) { return values_[position]; }
   // Position of a name (case ignored), or -1.
   long Find(std::u16string_view name) const;
-  // The same for a UTF-8 name, without converting an ASCII one.
-  long Find(std::string_view name) const;
+  // The same for a UTF-8 name, without converting an ASCII one. A read loop
+  // asks for the same names in the same order on every row: the name after
+  // the one found last is tried first.
+  long Find(std::string_view name) const
+  {
+    if (nextFound_ < found_.size()) {
+      const auto& [known, position] = found_[nextFound_];
+      if (known.size() == name.size() &&
+          (name.empty() || std::memcmp(known.data(), name.data(), name.size()) == 0)) {
+        nextFound_ = nextFound_ + 1 == found_.size() ? 0 : nextFound_ + 1;
+        return position;
+      }
+    }
+    return FindKnown(name);
+  }
   // The value's text as TVariant::ToText gives it; a narrow text column is
   // read from the transfer buffer directly.
   HRESULT Text(std::size_t position, std::string& text) const;
@@ -162,6 +176,7 @@ public:
   void Unbind() { holdsData_ = false; }
 
 private:
+  long FindKnown(std::string_view name) const;
   long Search(std::string_view name) const;
   // The value part of a fetched column of the given type, or null (status
   // in nullStatus: true for NULL).

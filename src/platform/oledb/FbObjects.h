@@ -214,6 +214,7 @@ private:
     HACCESSOR handle = DB_NULL_HACCESSOR;
     std::vector<DBBINDING> bindings;
     std::vector<const FbField*> fields;  // null where the binding cannot be served
+    std::vector<DirectRead> direct;      // the read loop's conversion of each, if one serves
   };
 
   ~Rowset() override;

@@ -244,8 +244,11 @@ const Rowset::Plan* Rowset::PlanFor(HACCESSOR handle)
   plan.handle = handle;
   plan.bindings = accessor->bindings;
   const auto& fields = command_->Output().Fields();
-  for (const DBBINDING& binding : plan.bindings)
-    plan.fields.push_back(CheckBinding(binding) == DBBINDSTATUS_OK ? &fields[binding.iOrdinal - 1] : nullptr);
+  for (const DBBINDING& binding : plan.bindings) {
+    const FbField* field = CheckBinding(binding) == DBBINDSTATUS_OK ? &fields[binding.iOrdinal - 1] : nullptr;
+    plan.fields.push_back(field);
+    plan.direct.push_back(field != nullptr ? DirectReadOf(*field, binding) : DirectRead::None);
+  }
   plans_.push_back(std::move(plan));
   return &plans_.back();
 }
@@ -285,7 +288,9 @@ HRESULT Rowset::GetData(HROW hRow, HACCESSOR hAccessor, void* pData)
     DBSTATUS status = DBSTATUS_E_BADACCESSOR;
     DBLENGTH length = 0;
     const FbField* field = plan->fields[i];
-    if (field != nullptr && !FieldToConsumer(*field, row, binding, data, status, length, &day_)) {
+    if (field != nullptr && plan->direct[i] != DirectRead::None) {
+      ReadDirect(plan->direct[i], *field, row, binding, data, status, length, &day_);
+    } else if (field != nullptr) {
       FbValue value;
       ReadField(*field, row, value);
       if (value.kind == FbValue::Kind::Null)
