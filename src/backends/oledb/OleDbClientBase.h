@@ -9,6 +9,7 @@
 #include "platform/oledb/OleDbInterfaces.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -137,8 +138,7 @@ public:
   {
     if (nextFound_ < found_.size()) {
       const auto& [known, position] = found_[nextFound_];
-      if (known.size() == name.size() &&
-          (name.empty() || std::memcmp(known.data(), name.data(), name.size()) == 0)) {
+      if (known.size() == name.size() && SameBytes(known.data(), name.data(), name.size())) {
         nextFound_ = nextFound_ + 1 == found_.size() ? 0 : nextFound_ + 1;
         return position;
       }
@@ -177,6 +177,23 @@ public:
 
 private:
   long FindKnown(std::string_view name) const;
+  // Equal bytes, compared a word at a time without a library call: column
+  // names are short.
+  static bool SameBytes(const char* a, const char* b, std::size_t size)
+  {
+    if (size < 8)
+      return size == 0 || std::memcmp(a, b, size) == 0;
+    std::uint64_t left, right;
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+      std::memcpy(&left, a + at, 8);
+      std::memcpy(&right, b + at, 8);
+      if (left != right)
+        return false;
+    }
+    std::memcpy(&left, a + size - 8, 8);
+    std::memcpy(&right, b + size - 8, 8);
+    return left == right;
+  }
   long Search(std::string_view name) const;
   // The value part of a fetched column of the given type, or null (status
   // in nullStatus: true for NULL).

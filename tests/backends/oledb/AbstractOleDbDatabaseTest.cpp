@@ -544,3 +544,33 @@ TEST_F(OleDbDatabaseTest, TimestampsWithRepeatedDatesReadAsTheGeneralConversionG
     EXPECT_TRUE(backend->IsEof());
   }
 }
+
+// Names are found by trying the one after the name found last first: names
+// of one length that differ in a single byte (first, middle, last, past the
+// first word) must never be taken for each other, whatever the order asked.
+TEST_F(OleDbDatabaseTest, NamesOfOneLengthDifferingInOneByteAreToldApart)
+{
+  auto backend = Connected();
+  const std::string names[] = {"COLUMN_NAME_OF_18A", "COLUMN_NAME_OF_18B", "XOLUMN_NAME_OF_18A",
+                               "COLUMN_NAME_XF_18A", "SHORT_A", "SHORT_B", "ABCDEFGH", "ABCDEFGX"};
+  std::string select = "SELECT ";
+  for (std::size_t i = 0; i < std::size(names); ++i)
+    select += (i > 0 ? ", " : "") + std::to_string(i + 1) + " AS " + names[i];
+  backend->OpenSql(select + " FROM RDB$DATABASE");
+  backend->First();
+  ASSERT_FALSE(backend->IsEof());
+  const std::size_t orders[][8] = {{0, 1, 2, 3, 4, 5, 6, 7}, {7, 6, 5, 4, 3, 2, 1, 0}, {1, 0, 3, 2, 5, 4, 7, 6},
+                                   {0, 1, 2, 3, 4, 5, 6, 7}, {0, 0, 1, 1, 6, 7, 7, 6}};
+  for (const auto& order : orders) {
+    for (const std::size_t i : order) {
+      std::int32_t value = 0;
+      backend->GetLong(value, names[i]);
+      EXPECT_EQ(value, static_cast<std::int32_t>(i + 1)) << names[i];
+      // The same name in lower case is the same column.
+      std::string lower = names[i];
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      backend->GetLong(value, lower);
+      EXPECT_EQ(value, static_cast<std::int32_t>(i + 1)) << lower;
+    }
+  }
+}
