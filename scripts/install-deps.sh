@@ -18,7 +18,25 @@ packages=(
   xvfb xauth poppler-utils procps
   # the Debian package: its dependencies, its checks
   dpkg-dev file lintian desktop-file-utils appstream
+  # the locale data behind the locale with a decimal comma some tests switch to
+  locales
+  # the settings files' check against another XML reader; the fuzz targets
+  libxml2-utils clang libclang-rt-14-dev
 )
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  sudo="sudo"
+fi
+
+# The tests that must not depend on the user's locale switch to one with a
+# decimal comma and German month names; without it they are skipped.
+ensure_test_locale() {
+  if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
+    echo "install-deps: generating the locale de_DE.UTF-8"
+    $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
+  fi
+}
 
 missing=()
 for package in "${packages[@]}"; do
@@ -29,12 +47,8 @@ done
 
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps: all ${#packages[@]} packages present"
+  ensure_test_locale
   exit 0
-fi
-
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then
-  sudo="sudo"
 fi
 
 echo "install-deps: installing ${missing[*]}"
@@ -42,3 +56,4 @@ $sudo apt-get update -q
 # The server package asks for a SYSDBA password through debconf; the tests set
 # their own through the security database, so the question is skipped.
 $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+ensure_test_locale

@@ -10,6 +10,9 @@ scripts/install-deps.sh
 jobs="$(nproc)"
 status=0
 
+# TARVOQUE_WERROR=ON (CI sets it) makes every warning an error in both builds.
+werror=(-DTARVOQUE_WERROR="${TARVOQUE_WERROR:-OFF}")
+
 # The names of the failed tests of the last ctest run in this folder whose
 # own assertions all passed and whose process died only in LeakSanitizer's
 # final scan ("Tracer caught signal"), a fault of the sanitizer at exit.
@@ -65,6 +68,6 @@ fi
 cleanup() { [ -n "$server_started" ] && scripts/firebird-server.sh stop || true; }
 trap cleanup EXIT
 
-run_suite build
-BUILD_TYPE=Debug run_suite build-asan -DTARVOQUE_SANITIZE=ON -DTARVOQUE_BENCH=OFF
+run_suite build "${werror[@]}"
+BUILD_TYPE=Debug run_suite build-asan -DTARVOQUE_SANITIZE=ON -DTARVOQUE_BENCH=OFF "${werror[@]}"
 exit $status

@@ -29,6 +29,11 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
   }
 }
 
+void TApplication::StartLog(const std::string& logFile)
+{
+  GetLogManager().Init(logFile, true, 1048576, false, true);
+}
+
 std::string TApplication::DescribeException(std::exception_ptr failure)
 {
   try {

@@ -16,6 +16,12 @@ public:
 
   bool notify(QObject* receiver, QEvent* event) override;
 
+  // Starts the program's log (a bare name lies beside the program): 1 MiB
+  // before it rotates, kept between runs, with its header. The first thing
+  // the program does after making the application object, so that reading
+  // the settings is logged.
+  static void StartLog(const std::string& logFile = "Skorval.log");
+
   // The text shown for an exception caught at the top of the program.
   static std::string DescribeException(std::exception_ptr failure);
   static void ShowException(std::exception_ptr failure);

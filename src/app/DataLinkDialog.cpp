@@ -1,11 +1,6 @@
 #include "app/DataLinkDialog.h"
 
-#include "app/NativeParameters.h"
-#include "app/OperatorPrompts.h"
 #include "backends/ado/AdoDataSource.h"
-#include "backends/native/InterbaseDatabase.h"
-#include "platform/ThreadIds.h"
-#include "support/Exception.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -21,7 +16,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <exception>
 
 namespace {
 
@@ -32,6 +26,12 @@ std::string Carried(const QString& value)
   std::string text = value.toStdString();
   text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
   return text;
+}
+
+// Connected, and the description of what it runs on could be read too.
+bool Succeeded(const HcConnectionInfo& info)
+{
+  return info.connected && info.error.empty();
 }
 
 // The server prefix of a data source ("host:" or "host/port:"), empty for a
@@ -51,9 +51,10 @@ std::string ServerPrefixOf(const std::string& dataSource)
 
 }  // namespace
 
-TDataLinkDialog::TDataLinkDialog(std::string startingString, QWidget* parent)
+TDataLinkDialog::TDataLinkDialog(std::string startingString, HcConnectionTest test, QWidget* parent)
     : QDialog(parent),
       startingString_(std::move(startingString)),
+      test_(std::move(test)),
       text_(KcConnectionText::Parse(startingString_))
 {
   BuildWindow();
@@ -103,6 +104,7 @@ void TDataLinkDialog::BuildWindow()
   auto* testRow = new QHBoxLayout;
   TestButton = new QPushButton(QStringLiteral("Test connection"), this);
   TestButton->setAutoDefault(false);
+  TestButton->setEnabled(static_cast<bool>(test_));
   TestOutcome = new QLabel(this);
   TestOutcome->setWordWrap(true);
   TestOutcome->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -138,9 +140,9 @@ void TDataLinkDialog::BuildWindow()
   connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-std::string TDataLinkDialog::Edit(const std::string& current, QWidget* parent)
+std::string TDataLinkDialog::Edit(const std::string& current, const HcConnectionTest& test, QWidget* parent)
 {
-  TDataLinkDialog dialog(current, parent);
+  TDataLinkDialog dialog(current, test, parent);
   dialog.exec();
   return dialog.Result();
 }
@@ -241,7 +243,7 @@ void TDataLinkDialog::BrowseForFile()
 
 bool TDataLinkDialog::StartConnectionTest()
 {
-  if (testing_)
+  if (testing_ || !test_)
     return false;
   if (tester_.joinable())
     tester_.join();
@@ -250,13 +252,12 @@ bool TDataLinkDialog::StartConnectionTest()
   TestOutcome->setText(QStringLiteral("Testing the connection..."));
   setCursor(Qt::BusyCursor);
   tester_ = std::thread([this, text = InitializationString()] {
-    std::string outcome;
-    const bool succeeded = TryConnection(text, outcome);
+    const HcConnectionInfo info = test_(text);
+    const QString outcome = OutcomeText(info);
     // Queued to this object: delivered on the UI thread, and dropped with
     // the object should it go first (the destructor joins this thread).
     QMetaObject::invokeMethod(
-        this,
-        [this, succeeded, outcome] { FinishConnectionTest(succeeded, QString::fromStdString(outcome)); },
+        this, [this, succeeded = Succeeded(info), outcome] { FinishConnectionTest(succeeded, outcome); },
         Qt::QueuedConnection);
   });
   return true;
@@ -271,41 +272,16 @@ void TDataLinkDialog::FinishConnectionTest(bool succeeded, const QString& outcom
   emit ConnectionTested(succeeded, outcome);
 }
 
-bool TDataLinkDialog::TryConnection(const std::string& initializationString, std::string& outcome)
+QString TDataLinkDialog::OutcomeText(const HcConnectionInfo& info)
 {
-  KcAdoDataSource dataSource;
-  std::string reason;
-  if (!KcAdoDataSource::Parse(initializationString, dataSource, reason)) {
-    outcome = "Test connection failed: " + reason;
-    return false;
+  if (!Succeeded(info)) {
+    const std::string reason =
+        info.error.empty() ? std::string("the database could not be opened.") : info.error;
+    return QString::fromStdString("Test connection failed: " + reason);
   }
-  const std::string password = dataSource.Password;
-  // The data source as written: the native client reads the same "host:"
-  // and "host/port:" prefixes, and keeps a bare name embedded.
-  const std::string databaseName = KcConnectionText::Parse(initializationString).Value(DataSourceItem);
-  try {
-    KcInterbaseDatabase database(platform::GetCurrentThreadId(),
-                                 HcNativeParameters::Compose(databaseName, dataSource.UserName, password));
-    database.Connect();
-    database.BeginTransaction();
-    database.OpenSql("SELECT RDB$GET_CONTEXT('SYSTEM', 'NETWORK_PROTOCOL') FROM RDB$DATABASE");
-    std::string protocol;
-    if (!database.IsEof())
-      database.GetString(protocol, 0);
-    database.Commit();
-    database.Disconnect();
-    outcome = "Test connection succeeded: " + (protocol.empty()
-                                                   ? std::string("the embedded engine opened the database.")
-                                                   : "a server answered over " + protocol + ".");
-    return true;
-  } catch (const KcException& failure) {
-    const std::string text = failure.GetMessageText();
-    outcome =
-        "Test connection failed: " + (text.empty() ? std::string("the database could not be opened.") : text);
-  } catch (const std::exception& failure) {
-    outcome = "Test connection failed: " + std::string(failure.what());
-  } catch (...) {
-    outcome = "Test connection failed: an unexpected error occurred.";
-  }
-  return false;
+  const std::string where = info.protocol == "embedded"
+                                ? std::string("the embedded engine opened the database")
+                                : "a server answered over " + info.protocol;
+  return QString::fromStdString("Test connection succeeded: " + where + " (Firebird " + info.serverVersion +
+                                ", forced writes " + (info.forcedWrites ? "on" : "off") + ").");
 }

@@ -2,11 +2,14 @@
 // ADO and OLE DB tabs' "..." buttons. The fields (provider, data source, user
 // name, password) and the raw string are two views of one KcConnectionText;
 // items the fields do not show pass through untouched. The password is masked
-// in both views. "Test connection" attaches once on a thread of its own, so
-// the window stays live; the dialog waits for that thread when it goes.
+// in both views. "Test connection" hands the string to the connection test
+// it was given (the backend of the tab's access path, connected and asked
+// what it runs on) on a thread of its own, so the window stays live; the
+// dialog waits for that thread when it goes.
 // Created, used and destroyed on the UI thread.
 #pragma once
 
+#include "app/OperatorPrompts.h"
 #include "engine/ConnectionText.h"
 
 #include <QDialog>
@@ -34,7 +37,8 @@ public:
   // What the raw string shows in place of a password that is set.
   static constexpr const char* PasswordMask = "********";
 
-  explicit TDataLinkDialog(std::string startingString, QWidget* parent = nullptr);
+  // Without a test, "Test connection" is disabled.
+  explicit TDataLinkDialog(std::string startingString, HcConnectionTest test = {}, QWidget* parent = nullptr);
   // Waits for a connection test still running.
   ~TDataLinkDialog() override;
   TDataLinkDialog(const TDataLinkDialog&) = delete;
@@ -42,7 +46,8 @@ public:
 
   // Runs the dialog modally: the composed string after OK, the starting
   // string, unchanged, after Cancel.
-  static std::string Edit(const std::string& current, QWidget* parent = nullptr);
+  static std::string Edit(const std::string& current, const HcConnectionTest& test,
+                          QWidget* parent = nullptr);
 
   // The string the views hold now, with the real password.
   std::string InitializationString() const { return text_.Compose(); }
@@ -55,11 +60,8 @@ public:
   bool StartConnectionTest();
   bool ConnectionTestRunning() const { return testing_; }
 
-  // One attachment to the database the string names, through the Firebird
-  // client, then detaches. True on success; outcome is the text to show (on
-  // failure the provider check's reason or the client's message), and never
-  // holds the password. Blocks; any thread.
-  static bool TryConnection(const std::string& initializationString, std::string& outcome);
+  // The text "Test connection" shows for what the test found.
+  static QString OutcomeText(const HcConnectionInfo& info);
 
   QComboBox* ProviderList = nullptr;
   QLineEdit* DataSourceEdit = nullptr;
@@ -88,6 +90,7 @@ private:
   void FinishConnectionTest(bool succeeded, const QString& outcome);
 
   const std::string startingString_;
+  const HcConnectionTest test_;
   KcConnectionText text_;
   // The password the mask in the raw string stands for: the one held when
   // the string was last shown, so that retyping the mask restores it.

@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 
+#include "app/Application.h"
 #include "app/GraphSheet.h"
 
 #include "app/ElidedLabel.h"
@@ -120,11 +121,12 @@ TForm1::TForm1(TRepository& repository, HiOperatorPrompts* prompts, QWidget* par
     ownPrompts_ = std::make_unique<TQtOperatorPrompts>(this);
     prompts_ = ownPrompts_.get();
   }
-  // The caption of the form description; TabControl1Change replaces it.
+  // The program's own title until TabControl1Change names the access path.
   setWindowTitle(QStringLiteral("DB Record generator for Quillmoor 2.0"));
   BuildWindow();
 
-  GetLogManager().Init(logFile, true, 1048576, false, true);
+  if (!logFile.empty())
+    TApplication::StartLog(logFile);
   GetLogManager().AddObserver(this);
   observing_ = true;
 
@@ -403,7 +405,7 @@ void TForm1::customEvent(QEvent* event)
 {
   if (event->type() == WorkerEventType) {
     const auto* notification = static_cast<TWorkerEvent*>(event);
-    HandleWorkerMessage(notification->Message, notification->LParam);
+    HandleWorkerMessage(notification->Message, notification->WParam, notification->LParam);
   } else if (event->type() == LogEventType) {
     SetStatus(static_cast<TLogEvent*>(event)->Text, currentAction_);
   } else {
@@ -411,7 +413,7 @@ void TForm1::customEvent(QEvent* event)
   }
 }
 
-void TForm1::HandleWorkerMessage(std::uint32_t message, LPARAM lParam)
+void TForm1::HandleWorkerMessage(std::uint32_t message, WPARAM wParam, LPARAM lParam)
 {
   // The worker answers only once it has connected: a first answer with no
   // warning since the connect tells that the connect succeeded.
@@ -429,6 +431,7 @@ void TForm1::HandleWorkerMessage(std::uint32_t message, LPARAM lParam)
       readPending_ = false;
       ReadRecords->setEnabled(true);
       ActionEnded(TActionKind::Read);
+      ShowRunResult("Read", TActionKind::Read);
       break;
     case UM_RECORD_COUNT_SET:
       WriteReady = true;
@@ -441,16 +444,35 @@ void TForm1::HandleWorkerMessage(std::uint32_t message, LPARAM lParam)
       writeRunning_ = false;
       WriteRecords->setEnabled(true);
       ActionEnded(TActionKind::Write);
+      ShowRunResult("Write", TActionKind::Write);
       break;
     case UM_RUN_STARTED:
       statistics_.RunStarted(static_cast<std::uint32_t>(lParam));
       break;
     case UM_RUN_ENDED:
-      statistics_.RunEnded(static_cast<std::uint32_t>(lParam));
+      statistics_.RunEnded(static_cast<std::uint32_t>(lParam), static_cast<std::int32_t>(wParam));
       break;
     default:
       break;
   }
+}
+
+void TForm1::ShowRunResult(const char* operation, TActionKind kind)
+{
+  // A replaced worker took its result along; its summary is in the log,
+  // whose newest warning the status bar shows.
+  if (repository_.WorkerGeneration() != runGeneration_)
+    return;
+  const HcCommandResult result = repository_.GetLastResult();
+  if (!result.Failed())
+    return;
+  QString cause = QString::fromStdString(result.cause).simplified();
+  SetStatus(QStringLiteral("%1 run failed: %2 records kept, %3 failed: %4")
+                .arg(QString::fromLatin1(operation))
+                .arg(result.records)
+                .arg(result.failed)
+                .arg(cause),
+            kind);
 }
 
 QString TForm1::StatusText() const
@@ -543,6 +565,10 @@ void TForm1::CheckEmbeddedClick()
 void TForm1::BtnConnectClick()
 {
   repository_.Connect(AccessPath, this);
+  // The previous worker has ended and posted all it had to say: its run's
+  // end is taken now, before a statistics update could read the new
+  // worker's counter as that run's progress.
+  QCoreApplication::sendPostedEvents(this, WorkerEventType);
   BeginAction(TActionKind::Connect);
 }
 
@@ -627,6 +653,7 @@ void TForm1::WriteRecordsExecute()
   // worker announces it.
   statistics_.StartRun(target);
   writeRunning_ = true;
+  runGeneration_ = repository_.WorkerGeneration();
   repository_.WriteRecords(Devices, static_cast<std::uint32_t>(TransactionInput->value()));
 }
 
@@ -662,6 +689,7 @@ void TForm1::ReadRecordsExecute()
   CSpinEditNumberOfTransactions->setValue(target);
   readSequence_ = repository_.GetRecordCountSequence();
   readPending_ = true;
+  runGeneration_ = repository_.WorkerGeneration();
   repository_.ReadRecords();
   repaint();
 }
@@ -760,7 +788,10 @@ void TForm1::Timer1Timer()
   const std::uint32_t now = platform::GetTickCount();
   // The final update ends the run and with it the running time: take it first.
   const std::uint32_t runningBefore = statistics_.IsActive() ? statistics_.RunningMilliseconds(now) : 0;
-  const HcStatisticsUpdate update = statistics_.Update(repository_.GetProcessedCount(), now);
+  // Only the worker that runs the run counts its records.
+  const std::int32_t processed = repository_.WorkerGeneration() == runGeneration_ ? repository_.GetProcessedCount()
+                                                                                 : statistics_.ProcessedRecords();
+  const HcStatisticsUpdate update = statistics_.Update(processed, now);
 
   // A worker whose thread ended (it failed in a command) answers nothing
   // more: give the operator the actions back.

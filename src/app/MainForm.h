@@ -39,9 +39,11 @@ class TForm1 : public QMainWindow, public IMessageSink, public KiLogObserver {
 
 public:
   // prompts answers the data-source questions; null asks through dialogs.
-  // logFile is where the log goes (a bare name lies beside the program).
+  // The program starts the log before the window (TApplication::StartLog),
+  // so that reading the settings is logged, and passes no logFile; a window
+  // made alone (tests, benchmarks) starts the log at logFile when given one.
   explicit TForm1(TRepository& repository, HiOperatorPrompts* prompts = nullptr, QWidget* parent = nullptr,
-                  const std::string& logFile = "Skorval.log");
+                  const std::string& logFile = std::string());
   ~TForm1() override;
 
   // IMessageSink: any thread.
@@ -78,7 +80,8 @@ public:
   // The status panel's text while no warning has been logged.
   static const char* const IdleStatusText;
 
-  // Controls and actions, named as in the console's description.
+  // Controls and actions; their handlers are named after them
+  // (BtnConnectClick, WriteRecordsExecute).
   QToolBar* ToolBar1 = nullptr;
   QTabBar* TabControl1 = nullptr;
   TElidedLabel* DataSourcePanel = nullptr;
@@ -143,7 +146,9 @@ private:
   void BuildWindow();
   QAction* MakeAction(const char* name, const QString& caption, bool checkable);
   void BindButton(QPushButton* button, QAction* action);
-  void HandleWorkerMessage(std::uint32_t message, LPARAM lParam);
+  void HandleWorkerMessage(std::uint32_t message, WPARAM wParam, LPARAM lParam);
+  // A finished run whose records did not all reach the database says so.
+  void ShowRunResult(const char* operation, TActionKind kind);
   void ResetPanels();
   void SetStatus(const QString& text, TActionKind kind = TActionKind::None);
   void BeginAction(TActionKind kind);
@@ -170,6 +175,7 @@ private:
   bool readPending_ = false;             // UM_READ_ALL_RECORDS posted, no answer yet
   std::uint32_t readSequence_ = 0;       // record-count sequence when the read was posted
   std::uint32_t pendingGeneration_ = 0;  // the worker the outstanding commands went to
+  std::uint32_t runGeneration_ = 0;      // the worker the last write or read went to
   bool closing_ = false;
   bool observing_ = false;
   std::atomic<std::uint32_t> warnings_{0};  // warnings logged, counted on the logging thread

@@ -35,9 +35,9 @@ bool TQtOperatorPrompts::ConfirmCreateDatabase(const std::string& path)
                                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
-std::string TQtOperatorPrompts::EditDataSource(const std::string& current)
+std::string TQtOperatorPrompts::EditDataSource(const std::string& current, const HcConnectionTest& test)
 {
-  return TDataLinkDialog::Edit(current, parent_);
+  return TDataLinkDialog::Edit(current, test, parent_);
 }
 
 void TQtOperatorPrompts::ReportFailure(const std::string& text)

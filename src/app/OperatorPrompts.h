@@ -3,10 +3,18 @@
 // person. TQtOperatorPrompts asks through dialogs. UI thread only.
 #pragma once
 
+#include "engine/BenchmarkDatabase.h"
+
+#include <functional>
 #include <optional>
 #include <string>
 
 class QWidget;
+
+// Builds the backend of one access path for an initialization string,
+// connects it and asks it what it runs on; failures come back in the
+// result's error. Blocks; any thread.
+using HcConnectionTest = std::function<HcConnectionInfo(const std::string& initializationString)>;
 
 class HiOperatorPrompts {
 public:
@@ -18,7 +26,8 @@ public:
   // Whether to create a benchmark database at a path where none exists.
   virtual bool ConfirmCreateDatabase(const std::string& path) = 0;
   // The edited OLE DB initialization string; the starting one when cancelled.
-  virtual std::string EditDataSource(const std::string& current) = 0;
+  // test is what the editor's "Test connection" runs.
+  virtual std::string EditDataSource(const std::string& current, const HcConnectionTest& test) = 0;
   // Tells the operator why an operation they asked for failed.
   virtual void ReportFailure(const std::string& text) = 0;
 };
@@ -29,7 +38,7 @@ public:
 
   std::optional<std::string> ChooseDatabaseFile(const std::string& initialFolder) override;
   bool ConfirmCreateDatabase(const std::string& path) override;
-  std::string EditDataSource(const std::string& current) override;
+  std::string EditDataSource(const std::string& current, const HcConnectionTest& test) override;
   void ReportFailure(const std::string& text) override;
 
   // The file dialog's filter: the two database file kinds.

@@ -10,8 +10,10 @@
 #include "platform/ThreadIds.h"
 #include "support/LogManager.h"
 
+#include <exception>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 TRepository* Repository = nullptr;
 
@@ -60,7 +62,7 @@ void TRepository::SelectDataSource(std::int32_t accessPath, HiOperatorPrompts& p
   if (accessPath == 0)
     SelectNativeDatabase(prompts);
   else if (accessPath == 1 || accessPath == 2)
-    SelectOleDbDataSource(prompts);
+    SelectOleDbDataSource(accessPath, prompts);
 }
 
 void TRepository::SelectNativeDatabase(HiOperatorPrompts& prompts)
@@ -94,11 +96,50 @@ void TRepository::SelectNativeDatabase(HiOperatorPrompts& prompts)
   native_->Value = parameters;
 }
 
-void TRepository::SelectOleDbDataSource(HiOperatorPrompts& prompts)
+void TRepository::SelectOleDbDataSource(std::int32_t accessPath, HiOperatorPrompts& prompts)
 {
+  const bool sharedStatementBusy = accessPath == 1 && worker_ && worker_->ConnectionType == 1;
+  const HcConnectionTest test = [factory = factory_, accessPath,
+                                 sharedStatementBusy](const std::string& text) {
+    if (sharedStatementBusy) {
+      HcConnectionInfo refused;
+      refused.error =
+          "the ADO path is connected, and a second ADO connection would take its one statement from it; "
+          "test the string on the OLE DB tab, or connect with it";
+      return refused;
+    }
+    return TestConnection(factory, accessPath, text);
+  };
   const std::string& current = dataSource_->Value;
   dataSource_->Value = prompts.EditDataSource(
-      current.empty() ? DefaultOleDbDataSource(native_->Value, LoadCredentials()) : current);
+      current.empty() ? DefaultOleDbDataSource(native_->Value, LoadCredentials()) : current, test);
+}
+
+HcConnectionInfo TRepository::TestConnection(const HcDatabaseFactory& factory, std::int32_t accessPath,
+                                             const std::string& connectionString)
+{
+  HcConnectionInfo info;
+  // The backend lives on a thread of its own, as under a worker: the COM
+  // backends initialise COM there, and the Qt SQL connection belongs to it.
+  std::thread tester([&] {
+    try {
+      std::unique_ptr<HcBenchmarkDatabase> database =
+          factory ? factory(accessPath, connectionString) : nullptr;
+      if (!database) {
+        info.error = "this program has no such access path";
+        return;
+      }
+      info = database->DescribeConnection();
+    } catch (const KcException& failure) {
+      info.error = failure.GetMessageText();
+    } catch (const std::exception& failure) {
+      info.error = failure.what();
+    }
+    if (!info.connected && info.error.empty())
+      info.error = "the database could not be opened";
+  });
+  tester.join();
+  return info;
 }
 
 std::string TRepository::DefaultOleDbDataSource(const std::string& nativeParameters,
@@ -212,4 +253,9 @@ std::int32_t TRepository::GetProcessedCount() const
 std::uint32_t TRepository::GetRecordCountSequence() const
 {
   return worker_ ? worker_->GetRecordCountSequence() : 0;
+}
+
+HcCommandResult TRepository::GetLastResult() const
+{
+  return worker_ ? worker_->GetLastResult() : HcCommandResult{};
 }

@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "engine/BenchmarkDatabase.h"
 #include "engine/Credentials.h"
+#include "engine/DatabaseLogic.h"
 #include "engine/Device.h"
 #include "platform/Messages.h"
 
@@ -14,7 +15,6 @@
 #include <memory>
 #include <string>
 
-class HcDatabaseLogic;
 class HiOperatorPrompts;
 
 class TRepository {
@@ -36,7 +36,11 @@ public:
   void SelectNativeDatabase(HiOperatorPrompts& prompts);
   // Edits the data-source string; an empty one starts from
   // DefaultOleDbDataSource, so that a new operator has something to accept.
-  void SelectOleDbDataSource(HiOperatorPrompts& prompts);
+  // The editor's connection test builds the backend of the access path (1
+  // ADO, 2 OLE DB) through the factory. It refuses the ADO path while the
+  // worker is on it: ADO backends share one statement, which a second one
+  // would take from the worker.
+  void SelectOleDbDataSource(std::int32_t accessPath, HiOperatorPrompts& prompts);
 
   // "Provider=Tarvoque.Firebird;Data Source=<name>;User ID=<user>": the
   // database the native parameters name, reached the way they reach it (a
@@ -45,6 +49,11 @@ public:
   // for a server is the operator's to type.
   static std::string DefaultOleDbDataSource(const std::string& nativeParameters,
                                             const HcCredentials& credentials);
+  // The backend the factory builds for the access path, connected on a
+  // thread of its own and asked what it runs on; every failure is in the
+  // result's error. Blocks; any thread.
+  static HcConnectionInfo TestConnection(const HcDatabaseFactory& factory, std::int32_t accessPath,
+                                         const std::string& connectionString);
 
   // Whether the native parameters open their file with the embedded engine;
   // without a database named, the choice kept for the next file chosen.
@@ -82,6 +91,8 @@ public:
   std::int32_t GetRecordCount() const;
   std::int32_t GetProcessedCount() const;
   std::uint32_t GetRecordCountSequence() const;
+  // What the worker's last database command came to; empty without a worker.
+  HcCommandResult GetLastResult() const;
 
   HcNativeConfiguration& NativeSettings() { return *native_; }
   HcDataSourceConfiguration& DataSourceSettings() { return *dataSource_; }

@@ -78,7 +78,7 @@ bool TScriptedRun::ConfirmCreateDatabase(const std::string&)
   return true;
 }
 
-std::string TScriptedRun::EditDataSource(const std::string& current)
+std::string TScriptedRun::EditDataSource(const std::string& current, const HcConnectionTest&)
 {
   return current;
 }

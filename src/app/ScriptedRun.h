@@ -40,7 +40,7 @@ public:
 
   std::optional<std::string> ChooseDatabaseFile(const std::string& initialFolder) override;
   bool ConfirmCreateDatabase(const std::string& path) override;
-  std::string EditDataSource(const std::string& current) override;
+  std::string EditDataSource(const std::string& current, const HcConnectionTest& test) override;
   void ReportFailure(const std::string& text) override;
 
 private:

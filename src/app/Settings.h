@@ -3,8 +3,9 @@
 // the user's configuration folder when installed: KcProgramFiles). Read once
 // when the data module is created and written once when it is destroyed;
 // neither operation lets an exception out: a failure is one WARNING record of
-// category "CONFIG" and the object keeps its value. Files are created
-// readable by their owner only, because the strings carry passwords. Owned by
+// category "CONFIG" that names the file and the reason, and the object keeps
+// its value. A write replaces the file whole and leaves it readable by its
+// owner only (0600), because the strings carry passwords. Owned by
 // TRepository; UI thread only.
 #pragma once
 

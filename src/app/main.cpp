@@ -1,7 +1,9 @@
-// The desktop console: the data module first, then the main window, then the
-// event loop until the window closes, and 0. --help and --version answer
-// without a window; every other argument is left to Qt.
+// The desktop console: the log first, then the data module (which reads the
+// settings), then the main window, then the event loop until the window
+// closes, and 0. --help and --version answer without a window; every other
+// argument is left to Qt.
 #include "app/Application.h"
+#include "app/EarlyLogRecords.h"
 #include "app/MainForm.h"
 #include "app/Repository.h"
 #include "app/ScriptedRun.h"
@@ -75,15 +77,20 @@ int main(int argc, char** argv)
     TTerminationSignals terminationSignals;
     TApplication application(argc, argv);
     try {
+      // The log first: reading the settings may have something to tell.
+      TApplication::StartLog(files.LogFile(LogName));
+      TEarlyLogRecords earlyRecords;
+      if (!backendsReady)
+        KC_LOG("tarvoque", KcLogLevel::Warning, FormatString("Backend set-up: %s", backendProblem.c_str()));
       std::unique_ptr<TScriptedRun> scripted = TScriptedRun::FromEnvironment();
       TRepository repository(MakeBenchmarkDatabase, files.SettingsFolder);
       Repository = &repository;
       {
-        TForm1 form(repository, scripted.get(), nullptr, files.LogFile(LogName));
+        earlyRecords.Stop();
+        TForm1 form(repository, scripted.get());
         Form1 = &form;
-        // The window has started the log.
-        if (!backendsReady)
-          KC_LOG("tarvoque", KcLogLevel::Warning, FormatString("Backend set-up: %s", backendProblem.c_str()));
+        // The status bar shows what went wrong before the window was there.
+        earlyRecords.HandTo(form);
         terminationSignals.CloseOnSignal(&form);
         form.show();
         if (scripted)

@@ -1,14 +1,14 @@
-// The one place that knows every backend this build has: the factory that the
+// The one place that knows every backend: the factory that the
 // workers of both programs build their benchmark databases with.
 #pragma once
 
 #include "engine/BenchmarkDatabase.h"
 
-// 0 native, 1 ADO, 2 OLE DB; null for an access path this build lacks.
+// 0 native, 1 ADO, 2 OLE DB; null for any other number.
 std::unique_ptr<HcBenchmarkDatabase> MakeBenchmarkDatabase(std::int32_t connectionType,
                                                            const std::string& connectionString);
 
-// Whether MakeBenchmarkDatabase can build the access path.
+// Whether MakeBenchmarkDatabase can build the access path (0, 1 or 2).
 bool HasBackend(std::int32_t connectionType);
 
 // Process-wide set-up the backends need before any thread starts and before

@@ -10,7 +10,7 @@ const char* const BenchUsage =
     "usage: tarvoque-bench [--path native|ado|oledb[,...]] [--database NAME] [--data-source TEXT]\n"
     "                      [--user NAME] [--devices N] [--records N] [--commit N]\n"
     "                      [--no-read] [--keep-tables] [--progress SECONDS] [--interval MS]\n"
-    "                      [--csv FILE] [--json FILE] [--graph FILE]\n"
+    "                      [--seed N] [--csv FILE] [--json FILE] [--graph FILE]\n"
     "       tarvoque-bench --help | --version\n"
     "\n"
     "  --path         access paths to measure, one after the other (default native)\n"
@@ -23,9 +23,12 @@ const char* const BenchUsage =
     "  --records      status records to write, 1 to 2100000000 (default 100000)\n"
     "  --commit       records per transaction, 1 to 100000 (default 1000)\n"
     "  --no-read      do not read the records back\n"
-    "  --keep-tables  keep the existing tables and their rows\n"
+    "  --keep-tables  keep the existing tables, their devices and rows (the stored\n"
+    "                 devices must be the ones --devices makes)\n"
     "  --progress     seconds between progress lines when not on a terminal (default 5)\n"
     "  --interval     milliseconds between samples, 10 to 60000 (default 500, as the desktop)\n"
+    "  --seed         seed of the records' data values, 1 to 2147483646 (default 1):\n"
+    "                 the same request stores the same rows\n"
     "  --csv, --json  write the summary and the samples of every run\n"
     "  --graph        write the performance graph (SVG, PNG or PDF by extension)\n"
     "  --help         show this text and where the program keeps its files\n"
@@ -158,12 +161,20 @@ HcBenchParse ParseBenchOptions(const std::vector<std::string>& arguments)
       if (!number(10, 60000, n))
         return result;
       options.intervalMs = static_cast<std::uint32_t>(n);
-    } else if (argument == "--csv") {
-      if (!value(options.csvFile))
+    } else if (argument == "--seed") {
+      // minstd takes its seed modulo 2147483647 and 0 as 1: this range keeps
+      // different seeds different.
+      if (!number(1, 2147483646, n))
         return result;
-    } else if (argument == "--json") {
-      if (!value(options.jsonFile))
+      options.seed = static_cast<std::uint32_t>(n);
+    } else if (argument == "--csv" || argument == "--json") {
+      std::string& file = argument == "--csv" ? options.csvFile : options.jsonFile;
+      if (!value(file))
         return result;
+      if (file.empty()) {
+        result.error = argument + " needs a file name";
+        return result;
+      }
     } else if (argument == "--graph") {
       if (!value(options.graphFile))
         return result;

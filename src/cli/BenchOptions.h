@@ -19,6 +19,7 @@ struct HcBenchOptions {
   bool read = true;
   bool keepTables = false;
   std::uint32_t progressSeconds = 5;
+  std::uint32_t seed = 1;              // of the records' data steps (HcDatabaseLogic::DefaultSeed)
   std::uint32_t intervalMs = 500;  // between samples (rates, JSON, CSV, graph)
   std::string csvFile;
   std::string jsonFile;

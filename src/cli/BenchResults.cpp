@@ -38,7 +38,10 @@ void WriteSummaryTable(std::ostream& out, const std::vector<HcBenchRun>& runs)
     out << std::left << std::setw(7) << run.path << std::setw(7) << run.operation << std::right << std::setw(12)
         << run.records << std::setw(12) << FormatElapsed(run.processingMs, true) << std::setw(10) << run.averageRate
         << std::setw(10) << run.maxRate << "  " << std::left << std::setw(9) << run.protocol << std::setw(8)
-        << (run.forcedWrites ? "on" : "off") << run.serverVersion << (run.stopped ? "  (stopped)" : "") << "\n";
+        << (run.forcedWrites ? "on" : "off") << run.serverVersion << (run.stopped ? "  (stopped)" : "");
+    if (run.failed != 0)
+      out << "  (" << run.failed << " failed)";
+    out << "\n";
   }
 }
 
@@ -47,12 +50,12 @@ void WriteCsv(std::ostream& out, const std::vector<HcBenchRun>& runs)
   // One header, one row a sample; the run's summary repeats on every row so
   // the file can be filtered without joins. A run without samples still
   // writes one row with empty sample fields.
-  out << "path,operation,devices,records,commit_interval,processing_ms,average_rate,max_rate,stopped,"
+  out << "path,operation,devices,records,failed,commit_interval,processing_ms,average_rate,max_rate,stopped,"
          "protocol,forced_writes,server_version,sample_ms,sample_records,sample_rate\n";
   for (const HcBenchRun& run : runs) {
     auto prefix = [&] {
-      out << run.path << ',' << run.operation << ',' << run.devices << ',' << run.records << ','
-          << run.commitInterval << ',' << run.processingMs << ',' << run.averageRate << ',' << run.maxRate << ','
+      out << run.path << ',' << run.operation << ',' << run.devices << ',' << run.records << ',' << run.failed
+          << ',' << run.commitInterval << ',' << run.processingMs << ',' << run.averageRate << ',' << run.maxRate << ','
           << (run.stopped ? "true" : "false") << ',' << run.protocol << ','
           << (run.forcedWrites ? "true" : "false") << ",\"" << run.serverVersion << "\",";
     };
@@ -74,7 +77,7 @@ void WriteJson(std::ostream& out, const std::vector<HcBenchRun>& runs)
     const HcBenchRun& run = runs[i];
     out << (i ? ", " : "") << "{\"path\": " << JsonString(run.path) << ", \"operation\": "
         << JsonString(run.operation) << ", \"devices\": " << run.devices << ", \"records\": " << run.records
-        << ", \"commit_interval\": " << run.commitInterval << ", \"processing_ms\": " << run.processingMs
+        << ", \"failed\": " << run.failed << ", \"commit_interval\": " << run.commitInterval << ", \"processing_ms\": " << run.processingMs
         << ", \"average_rate\": " << run.averageRate << ", \"max_rate\": " << run.maxRate
         << ", \"stopped\": " << (run.stopped ? "true" : "false") << ", \"protocol\": " << JsonString(run.protocol)
         << ", \"forced_writes\": " << (run.forcedWrites ? "true" : "false")

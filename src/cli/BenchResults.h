@@ -18,7 +18,8 @@ struct HcBenchRun {
   std::string path;          // native, ado, oledb
   std::string operation;     // write, read
   std::int32_t devices = 0;
-  std::int32_t records = 0;  // records processed
+  std::int32_t records = 0;  // records the database kept (written and committed) or gave (read)
+  std::int32_t failed = 0;   // records tried and not kept, or not read because the read failed
   std::int32_t commitInterval = 0;
   std::uint32_t processingMs = 0;
   std::uint32_t averageRate = 0;

@@ -17,6 +17,14 @@ namespace {
 // is given up: a command that threw ends the thread without an answer.
 constexpr std::uint32_t DeadWorkerGrace = 1000;
 
+// Whether the stored devices are the ones the runner generates for the
+// count: as many, numbered from the first serial number to the last.
+bool StoredDevicesMatch(const HcConnectionInfo& info, const HcDeviceList& devices)
+{
+  return !devices.empty() && info.storedDevices == static_cast<std::int32_t>(devices.size()) &&
+         info.firstSerial == devices.front()->SerialNumber && info.lastSerial == devices.back()->SerialNumber;
+}
+
 }  // namespace
 
 HcBenchRunner::HcBenchRunner(const HcBenchOptions& options, HcDatabaseFactory factory, std::FILE* progress)
@@ -139,7 +147,7 @@ bool HcBenchRunner::Measure(HcDatabaseLogic& worker, platform::ThreadMessageQueu
         runStart = static_cast<std::uint32_t>(message.lParam);
         stats.RunStarted(runStart);
       } else if (message.message == UM_RUN_ENDED) {
-        stats.RunEnded(static_cast<std::uint32_t>(message.lParam));
+        stats.RunEnded(static_cast<std::uint32_t>(message.lParam), static_cast<std::int32_t>(message.wParam));
       } else if (message.message == finishedMessage) {
         finished = true;
         if (started) {
@@ -168,17 +176,26 @@ bool HcBenchRunner::Measure(HcDatabaseLogic& worker, platform::ThreadMessageQueu
       }
     }
   }
-  if (!started)
+  const HcCommandResult result = worker.GetLastResult();
+  if (started) {
+    if (terminal_ && progress_ != nullptr)
+      std::fflush(progress_);
+    run.records = result.records;
+    run.failed = result.failed;
+    run.processingMs = stats.ProcessingMilliseconds();
+    run.averageRate = stats.AverageRecordsPerSecond();
+    run.maxRate = stats.MaxRecordsPerSecond();
+    run.stopped = StopRequested();
+    runs_.push_back(std::move(run));
+  }
+  if (!result.Failed())
     return true;
-  if (terminal_ && progress_ != nullptr)
-    std::fflush(progress_);
-  run.records = stats.ProcessedRecords();
-  run.processingMs = stats.ProcessingMilliseconds();
-  run.averageRate = stats.AverageRecordsPerSecond();
-  run.maxRate = stats.MaxRecordsPerSecond();
-  run.stopped = StopRequested();
-  runs_.push_back(std::move(run));
-  return true;
+  // The run is kept with its figures; the invocation fails on it.
+  const auto records = [](std::int32_t n) { return std::to_string(n) + (n == 1 ? " record " : " records "); };
+  error_ = std::string("the ") + (write ? "write" : "read") + " run on " + where.displayName +
+           (result.lost ? " stopped" : " failed") + ": " + records(result.failed) + "failed, " +
+           records(result.records) + (write ? "written" : "read") + "; " + result.cause;
+  return false;
 }
 
 bool HcBenchRunner::RunPath(const HcBenchTarget& target)
@@ -187,34 +204,58 @@ bool HcBenchRunner::RunPath(const HcBenchTarget& target)
   // destructor has waited for its thread.
   platform::ThreadMessageQueue queue;
   HcDeviceList devices;
-  auto worker = std::make_unique<HcDatabaseLogic>(target.connectionString, target.path, nullptr, factory_);
+  auto worker =
+      std::make_unique<HcDatabaseLogic>(target.connectionString, target.path, nullptr, factory_, options_.seed);
 
   HcConnectionInfo info;
   if (!Describe(*worker, queue, info) || !info.connected) {
     error_ = "cannot open " + target.displayName + ": " + (info.error.empty() ? "no answer" : info.error);
     return false;
   }
+  // A failed command leaves its cause with the worker.
+  const auto because = [&worker] {
+    const HcCommandResult result = worker->GetLastResult();
+    return result.Failed() ? ": " + result.cause : std::string();
+  };
   if (!options_.keepTables || !info.tablesPresent) {
+    // A half schema (one table of the two) is dropped as well: the drop
+    // takes what exists.
     if (info.tablesPresent || info.tablesPartlyPresent) {
       worker->Post(UM_DROP_TABLES, 0, 0);
-      if (!Await(*worker, queue, UM_TABLES_DROPPED)) {
-        error_ = "dropping the benchmark tables of " + target.displayName + " failed";
+      if (!Await(*worker, queue, UM_TABLES_DROPPED) || worker->GetLastResult().Failed()) {
+        error_ = "cannot drop the benchmark tables of " + target.displayName + because();
         return false;
       }
     }
     worker->Post(UM_CREATE_TABLES, 0, 0);
-    if (!Await(*worker, queue, UM_TABLES_CREATED) || !Describe(*worker, queue, info) || !info.tablesPresent) {
-      error_ = "cannot create the benchmark tables in " + target.displayName +
-               (info.error.empty() ? std::string() : ": " + info.error);
+    if (!Await(*worker, queue, UM_TABLES_CREATED) || worker->GetLastResult().Failed() ||
+        !Describe(*worker, queue, info) || !info.tablesPresent) {
+      std::string cause = because();
+      if (cause.empty() && !info.error.empty())
+        cause = ": " + info.error;
+      error_ = "cannot create the benchmark tables in " + target.displayName + cause;
       return false;
     }
   }
 
   GenerateDevices(devices, options_.devices);
-  worker->Post(UM_WRITE_DEVICES, 0, reinterpret_cast<LPARAM>(&devices));
-  if (!Await(*worker, queue, UM_DEVICES_WRITTEN)) {
-    error_ = "writing the devices into " + target.displayName + " failed";
+  // Kept tables keep their devices: the same list is used as it is, an
+  // empty one is filled, another one is refused before anything is written
+  // (its records would refer to devices that are not there).
+  bool writeDevices = info.storedDevices == 0;
+  if (!writeDevices && !StoredDevicesMatch(info, devices)) {
+    error_ = "--keep-tables: " + target.displayName + " holds " + std::to_string(info.storedDevices) +
+             " devices (" + info.firstSerial + " to " + info.lastSerial + "), not the " +
+             std::to_string(options_.devices) + " asked for; give --devices " + std::to_string(info.storedDevices) +
+             " or leave out --keep-tables";
     return false;
+  }
+  if (writeDevices) {
+    worker->Post(UM_WRITE_DEVICES, 0, reinterpret_cast<LPARAM>(&devices));
+    if (!Await(*worker, queue, UM_DEVICES_WRITTEN) || worker->GetLastResult().Failed()) {
+      error_ = "writing the devices into " + target.displayName + " failed" + because();
+      return false;
+    }
   }
 
   worker->Post(UM_SET_RECORD_COUNT, 0, options_.records);
@@ -222,6 +263,11 @@ bool HcBenchRunner::RunPath(const HcBenchTarget& target)
     error_ = "the worker of " + target.displayName + " did not answer";
     return false;
   }
+  // A signal during the connection, the tables or the devices: no write has
+  // begun, so there is no run to report (a started one would show 0 records
+  // at 0 records/s as if measured).
+  if (StopRequested())
+    return true;
   worker->Post(UM_WRITE_RECORDS, static_cast<WPARAM>(options_.commitInterval), reinterpret_cast<LPARAM>(&devices));
   if (!Measure(*worker, queue, Operation::Write, options_.records, info, target))
     return false;
@@ -232,7 +278,13 @@ bool HcBenchRunner::RunPath(const HcBenchTarget& target)
       error_ = "counting the records of " + target.displayName + " failed";
       return false;
     }
-    if (count > 0) {
+    if (const HcCommandResult counted = worker->GetLastResult(); counted.Failed()) {
+      error_ = "counting the records of " + target.displayName + " failed: " + counted.cause;
+      return false;
+    }
+    // Counting a large table takes a while; a signal then leaves no read to
+    // report either.
+    if (count > 0 && !StopRequested()) {
       worker->Post(UM_READ_ALL_RECORDS, 0, 0);
       if (!Measure(*worker, queue, Operation::Read, count, info, target))
         return false;

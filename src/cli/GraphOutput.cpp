@@ -1,12 +1,13 @@
 #include "cli/GraphOutput.h"
 
 #include "cli/BenchOptions.h"
+#include "cli/BenchOutputs.h"
 #include "plot/Plot.h"
 #include "plot/PlotLegend.h"
 #include "plot/qt/PerformanceGraph.h"
 #include "plot/qt/QtPlotCanvas.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageSize>
@@ -287,7 +288,6 @@ bool WriteGraph(const std::string& fileName, const std::vector<HcBenchRun>& runs
     return false;
   }
   HcOffscreenApplication application;
-  const QString name = QString::fromStdString(fileName);
   const int width = GraphPictureWidth;
   const int height = GraphPictureHeight;
   const auto draw = [&](QPainter& painter) {
@@ -295,6 +295,11 @@ bool WriteGraph(const std::string& fileName, const std::vector<HcBenchRun>& runs
     DrawBenchGraph(canvas, runs, intervalMs, width, height);
   };
 
+  // Drawn into memory and written in one checked piece: the painters report
+  // no failed write, and a file device forgets one on close.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
   if (*format == HcGraphFormat::Png) {
     QImage image(width, height, QImage::Format_RGB32);
     image.setDotsPerMeterX(static_cast<int>(PictureDpi / 0.0254 + 0.5));
@@ -303,19 +308,12 @@ bool WriteGraph(const std::string& fileName, const std::vector<HcBenchRun>& runs
       QPainter painter(&image);
       draw(painter);
     }
-    if (!image.save(name, "PNG")) {
-      error = "cannot write the graph file " + fileName;
+    if (!image.save(&buffer, "PNG")) {
+      error = "cannot write the graph file " + fileName + ": the PNG could not be encoded";
       return false;
     }
-    return true;
-  }
-
-  if (*format == HcGraphFormat::Pdf) {
-    if (!QFile(name).open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      error = "cannot write the graph file " + fileName;
-      return false;
-    }
-    QPdfWriter writer(name);
+  } else if (*format == HcGraphFormat::Pdf) {
+    QPdfWriter writer(&buffer);
     writer.setTitle(QString::fromLatin1(HcPerformanceGraph::Title));
     writer.setResolution(PictureDpi);
     writer.setPageSize(
@@ -323,25 +321,17 @@ bool WriteGraph(const std::string& fileName, const std::vector<HcBenchRun>& runs
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter;
     if (!painter.begin(&writer)) {
-      error = "cannot write the graph file " + fileName;
+      error = "cannot write the graph file " + fileName + ": the PDF could not be made";
       return false;
     }
     draw(painter);
     if (!painter.end()) {
-      error = "cannot write the graph file " + fileName;
+      error = "cannot write the graph file " + fileName + ": the PDF could not be made";
       return false;
     }
-    return true;
-  }
-
-  QFile file(name);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    error = "cannot write the graph file " + fileName + ": " + file.errorString().toStdString();
-    return false;
-  }
-  {
+  } else {
     QSvgGenerator generator;
-    generator.setOutputDevice(&file);
+    generator.setOutputDevice(&buffer);
     generator.setSize(QSize(width, height));
     generator.setViewBox(QRect(0, 0, width, height));
     generator.setResolution(PictureDpi);
@@ -349,10 +339,6 @@ bool WriteGraph(const std::string& fileName, const std::vector<HcBenchRun>& runs
     QPainter painter(&generator);
     draw(painter);
   }
-  file.close();
-  if (file.error() != QFileDevice::NoError) {
-    error = "cannot write the graph file " + fileName + ": " + file.errorString().toStdString();
-    return false;
-  }
-  return true;
+  buffer.close();
+  return WriteOutputFile(fileName, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), error);
 }

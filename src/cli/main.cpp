@@ -5,6 +5,7 @@
 #include "cli/BenchResults.h"
 #include "cli/BenchRunner.h"
 #include "backends/BenchmarkBackends.h"
+#include "cli/BenchOutputs.h"
 #include "backends/ProgramAbout.h"
 #include "cli/BenchSetup.h"
 #include "cli/GraphOutput.h"
@@ -12,13 +13,16 @@
 #include "support/FaultHandler.h"
 #include "support/LogManager.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <unistd.h>
+#include <sstream>
 
 namespace {
 
@@ -72,15 +76,11 @@ std::string OneLine(std::string text)
 bool WriteFile(const std::string& path, void (*writer)(std::ostream&, const std::vector<HcBenchRun>&),
                const std::vector<HcBenchRun>& runs)
 {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    std::fprintf(stderr, "tarvoque-bench: cannot write %s\n", path.c_str());
-    return false;
-  }
+  std::ostringstream out;
   writer(out, runs);
-  out.close();
-  if (!out) {
-    std::fprintf(stderr, "tarvoque-bench: cannot write %s\n", path.c_str());
+  std::string error;
+  if (!WriteOutputFile(path, out.str(), error)) {
+    std::fprintf(stderr, "tarvoque-bench: %s\n", error.c_str());
     return false;
   }
   return true;
@@ -93,6 +93,12 @@ int main(int argc, char** argv)
   // Before any thread starts: every thread inherits the blocked signals.
   platform::BlockTerminationSignals();
   KcFaultHandler::Install();
+  // A closed standard output would give its number to the next file opened
+  // (the log, a database) and the summary would land there: the number is
+  // held by /dev/null instead, and the summary is reported as not written.
+  const bool outputClosed = ::fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF;
+  if (outputClosed && ::open("/dev/null", O_WRONLY | O_CLOEXEC) != STDOUT_FILENO)
+    return 1;
   std::setlocale(LC_ALL, "");
   ClaimQtMainThread();
   std::string backendProblem;
@@ -135,6 +141,13 @@ int main(int argc, char** argv)
   const ClientShutdownAtEnd clientShutdown;
 
   std::string error;
+  // Every output is checked before the measurement spends its time.
+  for (const std::string* output : {&options.csvFile, &options.jsonFile, &options.graphFile}) {
+    if (!output->empty() && !CheckOutputFile(*output, error)) {
+      std::fprintf(stderr, "tarvoque-bench: %s\n", error.c_str());
+      return 1;
+    }
+  }
   std::vector<HcBenchTarget> targets;
   if (!PrepareTargets(options, targets, error)) {
     std::fprintf(stderr, "tarvoque-bench: %s (%s)\n", OneLine(error).c_str(), DetailsNote(logPath).c_str());
@@ -159,6 +172,11 @@ int main(int argc, char** argv)
     std::fputs("\n", stdout);
     WriteSummaryTable(std::cout, runner.Runs());
     std::cout.flush();
+    if (outputClosed || !std::cout) {
+      std::fprintf(stderr, "tarvoque-bench: cannot write the summary to standard output: %s\n",
+                   outputClosed ? "it is closed" : std::strerror(errno));
+      failed = true;
+    }
   }
   if (!options.csvFile.empty() && !WriteFile(options.csvFile, WriteCsv, runner.Runs()))
     failed = true;

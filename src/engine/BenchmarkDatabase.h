@@ -20,7 +20,20 @@ struct HcConnectionInfo {
   std::string serverVersion;
   bool tablesPresent = false;        // DEVICE_LIST and DEVICE_DATA both exist
   bool tablesPartlyPresent = false;  // one of them exists
+  // The rows of DEVICE_LIST when both tables exist: how many, and the
+  // lowest and highest serial number.
+  std::int32_t storedDevices = 0;
+  std::string firstSerial;
+  std::string lastSerial;
   std::string error;          // why the connection is missing, when it is
+};
+
+// Why the last operation that reported a failure failed.
+struct HcDatabaseFailure {
+  bool present = false;
+  std::uint32_t number = 0;  // KcDatabaseException message number
+  std::string text;          // the access layer's message, as it gave it
+  bool endsWork = false;     // the attachment or its transaction is gone
 };
 
 class HcBenchmarkDatabase {
@@ -31,15 +44,29 @@ public:
   virtual bool HasBackend() const = 0;
   virtual KcAbstractDatabase* Backend() = 0;
 
-  virtual void BeginTransaction() = 0;
+  // The operations that return a bool return false when they failed, with
+  // the cause in LastFailure. Each logs its failure once, except the two
+  // per-record operations: they leave the logging to the caller, which
+  // decides how many records of a run's failures the log can take.
+  virtual bool BeginTransaction() = 0;
+  // Passes the backend's exception on.
   virtual void CommitTransaction() = 0;
-  virtual void CreateTables() = 0;
-  virtual void DropTables() = 0;
+  // Ends an open transaction without keeping it, after a failure; never
+  // throws, logs nothing (the failure that led here has been told).
+  virtual void RollbackTransaction() noexcept = 0;
+  virtual bool CreateTables() = 0;
+  // Drops those of the two tables that exist (DEVICE_DATA first, its rows
+  // refer to DEVICE_LIST), in one transaction.
+  virtual bool DropTables() = 0;
   virtual std::int32_t ReadDevicesTransactionCount() = 0;
-  virtual void ReadDevicesData() = 0;
-  virtual void ReadNextData() = 0;
-  virtual void WriteDevices(HcDeviceList& devices) = 0;
-  virtual void WriteDeviceData(HcDevice& device) = 0;
+  virtual bool ReadDevicesData() = 0;
+  // True when a row was read; false at the end of the rows (LastFailure
+  // then not present) or on a failure.
+  virtual bool ReadNextData() = 0;
+  virtual bool WriteDevices(HcDeviceList& devices) = 0;
+  // True when the database accepted the record.
+  virtual bool WriteDeviceData(HcDevice& device) = 0;
+  virtual const HcDatabaseFailure& LastFailure() const = 0;
 
   // Asks the database what it runs on; failures come back in the result.
   virtual HcConnectionInfo DescribeConnection() = 0;

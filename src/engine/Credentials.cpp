@@ -1,14 +1,12 @@
 #include "engine/Credentials.h"
 
-#include "serializable/FileAdapter.h"
-#include "serializable/Serializable.h"
-#include "serializable/XmlStream.h"
+#include "serializable/FileAccess.h"
+#include "serializable/SettingsFile.h"
 #include "support/LogManager.h"
 #include "support/ProgramFiles.h"
 
+#include <cstdint>
 #include <exception>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -39,24 +37,29 @@ HcCredentials LoadCredentials()
 HcCredentials LoadCredentials(const std::string& path)
 {
   HcCredentials credentials;
-  // Having no file is the normal case: the defaults serve.
-  std::error_code ignored;
-  if (!std::filesystem::exists(path, ignored))
+  // Having no file is the normal case: the defaults serve. Anything else
+  // that does not read (a symbolic-link loop, a FIFO, a damaged file) is told.
+  if (Serializable::NoFileAt(path))
     return credentials;
   try {
-    Serializable::KgFileInputAdapter<Serializable::KcXmlStream> adapter(path);
-    adapter.Load();
     // Read into a separate object: a file that fails half way must not leave
     // a user name from the file paired with the default password.
     HcCredentialsSetting setting;
-    setting.Read(adapter.GetStream());
+    Serializable::LoadSettingsFile(setting, path);
     credentials.UserName = setting.UserName;
     credentials.Password = setting.Password;
   } catch (const KcException& failure) {
-    KC_LOG("CONFIG", KcLogLevel::Warning, "Credentials file [" + path + "]: " + failure.GetMessageText());
+    KC_LOG("CONFIG", KcLogLevel::Warning, failure.GetMessageText());
+    return credentials;
   } catch (const std::exception& failure) {
-    KC_LOG("CONFIG", KcLogLevel::Warning, "Credentials file [" + path + "]: " + failure.what());
+    KC_LOG("CONFIG", KcLogLevel::Warning, "File [" + path + "]: " + failure.what());
+    return credentials;
   }
+  std::uint32_t permissions = 0;
+  if (Serializable::FilePermissions(path, permissions) && (permissions & 077) != 0)
+    KC_LOG("CONFIG", KcLogLevel::Warning,
+           FormatString("File [%s] holds a password and is open to other users (mode %04o)", path.c_str(),
+                        permissions));
   return credentials;
 }
 
@@ -71,9 +74,7 @@ bool SaveCredentials(const HcCredentials& credentials, const std::string& path)
     HcCredentialsSetting setting;
     setting.UserName = credentials.UserName;
     setting.Password = credentials.Password;
-    Serializable::KgFileOutputAdapter<Serializable::KcXmlStream> adapter(path);
-    setting.Write(adapter.GetStream());
-    adapter.Save();
+    Serializable::SaveSettingsFile(setting, path);
     return true;
   } catch (const KcException& failure) {
     KC_LOG("CONFIG", KcLogLevel::Warning, failure.GetMessageText());

@@ -17,12 +17,15 @@ struct HcCredentials {
 std::string CredentialsFilePath();
 
 // The stored credentials, or the defaults when the file is missing or cannot
-// be read whole; a file that exists but cannot be read is logged (WARNING,
-// category "CONFIG"). Never throws.
+// be read whole. Every file that is there but cannot be read (not a regular
+// file, a symbolic-link loop, damaged, a value missing or holding elements)
+// gives one WARNING record of category "CONFIG" naming the file and the
+// reason, and so does a file that others than its owner may access (its
+// credentials are used all the same). Never throws.
 HcCredentials LoadCredentials();
 HcCredentials LoadCredentials(const std::string& path);
 
-// Writes the credentials file (created 0600). False, with a WARNING record,
+// Writes the credentials file (replaced whole, mode 0600). False, with a WARNING record,
 // when it cannot be written. Never throws.
 bool SaveCredentials(const HcCredentials& credentials);
 bool SaveCredentials(const HcCredentials& credentials, const std::string& path);

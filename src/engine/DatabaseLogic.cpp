@@ -1,23 +1,32 @@
 #include "engine/DatabaseLogic.h"
 
 #include "engine/EngineLog.h"
+#include "engine/GenericDatabase.h"
 #include "platform/Clock.h"
 #include "support/LogManager.h"
-
-#include <cstdlib>
 
 namespace {
 
 const char* const Category = "Database Logic";
 
+// The client's messages come in several lines; a log record is one.
+std::string OneLine(std::string text)
+{
+  for (char& c : text)
+    if (c == '\n' || c == '\r')
+      c = ' ';
+  return text;
+}
+
 }  // namespace
 
 HcDatabaseLogic::HcDatabaseLogic(const std::string& connectionString, std::int32_t connectionType, HWND owner,
-                                 HcDatabaseFactory factory)
+                                 HcDatabaseFactory factory, std::uint32_t seed)
     : KtSignalThread<HcDatabaseLogic>("Database Logic", owner, 100),
       ConnectionType(connectionType),
       connectionString_(connectionString),
-      factory_(std::move(factory))
+      factory_(std::move(factory)),
+      random_(seed)
 {
   Post(UM_CONNECT, 0, 0);
 }
@@ -32,6 +41,34 @@ HcConnectionInfo HcDatabaseLogic::GetConnectionInfo() const
 {
   std::lock_guard lock(infoMutex_);
   return info_;
+}
+
+HcCommandResult HcDatabaseLogic::GetLastResult() const
+{
+  std::lock_guard lock(infoMutex_);
+  return lastResult_;
+}
+
+void HcDatabaseLogic::Finish(const char* command, HcCommandResult result)
+{
+  if (result.failed > 0)
+    EngineLog(Category, 4,
+              FormatString("%s: %d records kept, %d failed; the first failure: %s", command, result.records,
+                           result.failed, OneLine(result.cause).c_str()),
+              __FILE__, "HcDatabaseLogic::Finish", __LINE__);
+  std::lock_guard lock(infoMutex_);
+  lastResult_ = std::move(result);
+}
+
+void HcDatabaseLogic::FinishCommand(const char* command, bool succeeded)
+{
+  HcCommandResult result;
+  if (!succeeded) {
+    const HcDatabaseFailure& failure = database_ ? database_->LastFailure() : HcDatabaseFailure{};
+    result.cause = failure.present ? failure.text : std::string("no database connection");
+    result.lost = failure.endsWork;
+  }
+  Finish(command, std::move(result));
 }
 
 bool HcDatabaseLogic::Ready(const char* command)
@@ -77,13 +114,11 @@ bool HcDatabaseLogic::HandleMessage(const MSG& message)
         database_->CommitTransaction();
       break;
     case UM_CREATE_TABLES:
-      if (Ready("UM_CREATE_TABLES"))
-        database_->CreateTables();
+      FinishCommand("UM_CREATE_TABLES", Ready("UM_CREATE_TABLES") && database_->CreateTables());
       PostToOwner(UM_TABLES_CREATED, 0, 0);
       break;
     case UM_DROP_TABLES:
-      if (Ready("UM_DROP_TABLES"))
-        database_->DropTables();
+      FinishCommand("UM_DROP_TABLES", Ready("UM_DROP_TABLES") && database_->DropTables());
       PostToOwner(UM_TABLES_DROPPED, 0, 0);
       break;
     case UM_READ_ALL_RECORDS:
@@ -91,8 +126,12 @@ bool HcDatabaseLogic::HandleMessage(const MSG& message)
       break;
     case UM_REFRESH_RECORD_COUNT:
       RecordCount.store(0, std::memory_order_relaxed);
-      if (Ready("UM_REFRESH_RECORD_COUNT"))
+      if (Ready("UM_REFRESH_RECORD_COUNT")) {
         RecordCount.store(database_->ReadDevicesTransactionCount(), std::memory_order_relaxed);
+        FinishCommand("UM_REFRESH_RECORD_COUNT", !database_->LastFailure().present);
+      } else {
+        FinishCommand("UM_REFRESH_RECORD_COUNT", false);
+      }
       recordCountSequence_.fetch_add(1, std::memory_order_release);
       break;
     case UM_READ_NEXT_RECORD:
@@ -100,11 +139,7 @@ bool HcDatabaseLogic::HandleMessage(const MSG& message)
         database_->ReadNextData();
       break;
     case UM_WRITE_DEVICES:
-      if (Ready("UM_WRITE_DEVICES") && message.lParam != 0) {
-        database_->BeginTransaction();
-        database_->WriteDevices(*reinterpret_cast<HcDeviceList*>(message.lParam));
-        database_->CommitTransaction();
-      }
+      WriteDevices(reinterpret_cast<HcDeviceList*>(message.lParam));
       PostToOwner(UM_DEVICES_WRITTEN, 0, 0);
       break;
     case UM_WRITE_RECORDS:
@@ -139,33 +174,85 @@ void HcDatabaseLogic::DescribeConnection()
   info_ = info;
 }
 
+void HcDatabaseLogic::WriteDevices(HcDeviceList* devices)
+{
+  if (!Ready("UM_WRITE_DEVICES")) {
+    FinishCommand("UM_WRITE_DEVICES", false);
+    return;
+  }
+  if (devices == nullptr) {
+    FinishCommand("UM_WRITE_DEVICES", true);
+    return;
+  }
+  bool written = database_->BeginTransaction() && database_->WriteDevices(*devices);
+  if (written) {
+    // A failed commit keeps none of the devices.
+    try {
+      database_->CommitTransaction();
+    } catch (const KcDatabaseException& failure) {
+      LogGenericFailure(failure, "HcDatabaseLogic::WriteDevices", __FILE__, __LINE__);
+      Finish("UM_WRITE_DEVICES", HcCommandResult{0, 0, failure.GetMessageText(), failure.EndsWork()});
+      database_->RollbackTransaction();
+      return;
+    }
+  } else {
+    database_->RollbackTransaction();
+  }
+  FinishCommand("UM_WRITE_DEVICES", written);
+}
+
 void HcDatabaseLogic::ReadAllRecords()
 {
   if (!Ready("UM_READ_ALL_RECORDS")) {
     RecordCount.store(0, std::memory_order_relaxed);
     recordCountSequence_.fetch_add(1, std::memory_order_release);
+    FinishCommand("UM_READ_ALL_RECORDS", false);
     PostToOwner(UM_READ_FINISHED, 0, 0);
     return;
   }
   RecordCount.store(database_->ReadDevicesTransactionCount(), std::memory_order_relaxed);
   recordCountSequence_.fetch_add(1, std::memory_order_release);
   const std::int32_t count = RecordCount.load(std::memory_order_relaxed);
-  if (count == 0)
+  if (count == 0) {
+    FinishCommand("UM_READ_ALL_RECORDS", !database_->LastFailure().present);
     return;
+  }
 
   ProcessedCount.store(0, std::memory_order_relaxed);
   RunClock = static_cast<std::int32_t>(platform::GetTickCount());
   PostToOwner(UM_RUN_STARTED, 0, RunClock);
-  database_->BeginTransaction();
-  database_->ReadDevicesData();
+  HcCommandResult result;
   std::int32_t processed = 0;
-  while (processed < count && !stop_.load(std::memory_order_relaxed)) {
-    database_->ReadNextData();
-    ProcessedCount.store(++processed, std::memory_order_relaxed);
+  if (database_->BeginTransaction() && database_->ReadDevicesData()) {
+    while (processed < count && !stop_.load(std::memory_order_relaxed)) {
+      if (!database_->ReadNextData())
+        break;
+      ProcessedCount.store(++processed, std::memory_order_relaxed);
+    }
   }
-  database_->CommitTransaction();
+  const HcDatabaseFailure& failure = database_->LastFailure();
+  // A row that cannot be read is read again and again: any failure ends
+  // the read. Fewer rows than counted without a failure is no failure: the
+  // table shrank under the read.
+  if (processed < count && !stop_.load(std::memory_order_relaxed) && failure.present) {
+    result.cause = failure.text;
+    result.lost = failure.endsWork;
+    result.failed = count - processed;
+    LogGenericFailure(KcDatabaseException(failure.number, failure.text), "HcGenericDatabase<T>::ReadNextData",
+                      __FILE__, __LINE__);
+  }
+  try {
+    database_->CommitTransaction();
+  } catch (const KcDatabaseException& ended) {
+    // The rows were read; only the end of the read transaction failed.
+    if (result.cause.empty())
+      LogGenericFailure(ended, "HcDatabaseLogic::ReadAllRecords", __FILE__, __LINE__);
+    database_->RollbackTransaction();
+  }
+  result.records = processed;
   RunClock = static_cast<std::int32_t>(platform::GetTickCount());
-  PostToOwner(UM_RUN_ENDED, 0, RunClock);
+  Finish("UM_READ_ALL_RECORDS", std::move(result));
+  PostToOwner(UM_RUN_ENDED, static_cast<WPARAM>(processed), RunClock);
   PostToOwner(UM_READ_FINISHED, 0, 0);
 }
 
@@ -175,15 +262,17 @@ void HcDatabaseLogic::WriteRecords(std::uint32_t commitInterval, HcDeviceList* d
   if (target == 0)
     return;
   if (!Ready("UM_WRITE_RECORDS")) {
+    FinishCommand("UM_WRITE_RECORDS", false);
     PostToOwner(UM_WRITE_FINISHED, 0, 0);
     return;
   }
   if (commitInterval < MinCommitInterval || commitInterval > MaxCommitInterval || devices == nullptr ||
       devices->empty()) {
-    EngineLog(Category, 3,
-              devices == nullptr || devices->empty() ? "UM_WRITE_RECORDS: no devices, nothing written."
-                                                     : "UM_WRITE_RECORDS: commit interval out of range, nothing written.",
-              __FILE__, "HcDatabaseLogic::HandleMessage", __LINE__);
+    const char* why = devices == nullptr || devices->empty() ? "no devices, nothing written"
+                                                            : "commit interval out of range, nothing written";
+    EngineLog(Category, 3, std::string("UM_WRITE_RECORDS: ") + why + ".", __FILE__, "HcDatabaseLogic::HandleMessage",
+              __LINE__);
+    Finish("UM_WRITE_RECORDS", HcCommandResult{0, 0, why, false});
     PostToOwner(UM_WRITE_FINISHED, 0, 0);
     return;
   }
@@ -193,31 +282,89 @@ void HcDatabaseLogic::WriteRecords(std::uint32_t commitInterval, HcDeviceList* d
   ProcessedCount.store(0, std::memory_order_relaxed);
   RunClock = static_cast<std::int32_t>(platform::GetTickCount());
   PostToOwner(UM_RUN_STARTED, 0, RunClock);
-  database_->BeginTransaction();
 
+  HcCommandResult result;
+  // A failure after which nothing can be written: the run ends at once.
+  const auto end = [&](const std::string& cause, bool lost) {
+    if (result.cause.empty())
+      result.cause = cause;
+    result.lost = lost;
+  };
   const FILETIME firstDay = LocalMidnightToday();
   const std::uint32_t passes = static_cast<std::uint32_t>(target) / static_cast<std::uint32_t>(devices->size());
-  std::uint32_t processed = 0;
-  bool stopped = false;
-  for (std::uint32_t pass = 0; pass < passes && !stopped; ++pass) {
+  // accepted: inserted in this run; kept: of those, committed; tried: every
+  // insert issued, the commit rhythm's count.
+  std::uint32_t accepted = 0, kept = 0, tried = 0, refused = 0;
+  // Keeps what the transaction accepted; a commit that fails takes the
+  // transaction's records with it and ends the run.
+  const auto commit = [&] {
+    try {
+      database_->CommitTransaction();
+      kept = accepted;
+      return true;
+    } catch (const KcDatabaseException& failure) {
+      LogGenericFailure(failure, "HcDatabaseLogic::WriteRecords", __FILE__, __LINE__);
+      end(failure.GetMessageText(), true);
+      database_->RollbackTransaction();
+      return false;
+    }
+  };
+  bool ended = !database_->BeginTransaction();
+  if (ended)
+    end(database_->LastFailure().text, database_->LastFailure().endsWork);
+  for (std::uint32_t pass = 0; pass < passes && !ended; ++pass) {
     const FILETIME stamp = platform::FromTicks(platform::ToTicks(firstDay) + pass * platform::TicksPerDay);
     for (auto& device : *devices) {
       if (stop_.load(std::memory_order_relaxed)) {
-        stopped = true;
+        ended = true;
         break;
       }
-      device->LastStatusChange = stamp;
-      device->Data += 6 * (std::rand() % 100);
-      if (processed != 0 && processed % commitInterval == 0) {
-        database_->CommitTransaction();
-        database_->BeginTransaction();
+      if (tried != 0 && tried % commitInterval == 0) {
+        if (!commit()) {
+          ended = true;
+          break;
+        }
+        if (!database_->BeginTransaction()) {
+          end(database_->LastFailure().text, true);
+          ended = true;
+          break;
+        }
       }
-      database_->WriteDeviceData(*device);
-      ProcessedCount.store(static_cast<std::int32_t>(++processed), std::memory_order_relaxed);
+      // Advanced only for a record that is sent, so a run that ends at a
+      // commit leaves each device's value where its last record put it.
+      device->LastStatusChange = stamp;
+      device->Data += 6 * static_cast<std::int32_t>(random_() % 100);
+      ++tried;
+      if (database_->WriteDeviceData(*device)) {
+        ProcessedCount.store(static_cast<std::int32_t>(++accepted), std::memory_order_relaxed);
+        continue;
+      }
+      const HcDatabaseFailure& failure = database_->LastFailure();
+      ++refused;
+      if (refused <= static_cast<std::uint32_t>(LoggedFailuresPerRun) || failure.endsWork)
+        LogGenericFailure(KcDatabaseException(failure.number, failure.text), "HcGenericDatabase<T>::WriteDeviceData",
+                          __FILE__, __LINE__);
+      if (result.cause.empty())
+        result.cause = failure.text;
+      if (failure.endsWork) {
+        end(failure.text, true);
+        ended = true;
+        break;
+      }
     }
   }
-  database_->CommitTransaction();
+  // After a lost attachment nothing is committed: the transaction is gone
+  // with it, and a server that has ended the attachment may leave a commit
+  // on it unanswered. Only what an earlier commit kept counts.
+  if (result.lost)
+    database_->RollbackTransaction();
+  else
+    commit();
+  result.records = static_cast<std::int32_t>(kept);
+  result.failed = static_cast<std::int32_t>(tried - kept);
+  ProcessedCount.store(result.records, std::memory_order_relaxed);
   RunClock = static_cast<std::int32_t>(platform::GetTickCount());
-  PostToOwner(UM_RUN_ENDED, 0, RunClock);
+  Finish("UM_WRITE_RECORDS", std::move(result));
+  PostToOwner(UM_RUN_ENDED, static_cast<WPARAM>(kept), RunClock);
   PostToOwner(UM_WRITE_FINISHED, 0, 0);
 }

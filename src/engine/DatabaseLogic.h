@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 
 // Commands.
@@ -38,7 +39,8 @@ constexpr std::uint32_t UM_RECORD_COUNT_SET = WM_USER + 0x10;
 constexpr std::uint32_t UM_DEVICES_WRITTEN = WM_USER + 0x11;
 constexpr std::uint32_t UM_WRITE_FINISHED = WM_USER + 0x12;
 constexpr std::uint32_t UM_RUN_STARTED = WM_USER + 0x13;     // lParam: RunClock at the start
-constexpr std::uint32_t UM_RUN_ENDED = WM_USER + 0x14;       // lParam: RunClock at the end
+constexpr std::uint32_t UM_RUN_ENDED = WM_USER + 0x14;       // lParam: RunClock at the end,
+                                                             // wParam: the run's final record count
 // Asks for the connection's conditions (GetConnectionInfo); answered with
 // UM_CONNECTION_DESCRIBED.
 constexpr std::uint32_t UM_DESCRIBE_CONNECTION = WM_USER + 0x15;
@@ -48,14 +50,31 @@ constexpr std::uint32_t UM_CONNECTION_DESCRIBED = WM_USER + 0x16;
 constexpr std::uint32_t MinCommitInterval = 1;
 constexpr std::uint32_t MaxCommitInterval = 100000;
 
+// What the last command that touched the database came to. Complete once
+// the command's answer has been posted.
+struct HcCommandResult {
+  std::int32_t records = 0;  // records the database kept (a write's committed rows) or gave (a read)
+  std::int32_t failed = 0;   // records tried and not kept (refused, or lost with their transaction)
+  std::string cause;         // the first failure as the database told it; empty when none
+  bool lost = false;         // the attachment or its transaction went: the command stopped there
+  bool Failed() const { return !cause.empty(); }
+};
+
 class HcDatabaseLogic : public KtSignalThread<HcDatabaseLogic> {
 public:
+  // The seed of the worker's own generator of the records' data steps
+  // unless another is given: the same request stores the same rows.
+  static constexpr std::uint32_t DefaultSeed = 1;
+  // Of the records of one run that fail, this many are logged one by one;
+  // the run's end tells how many failed in all.
+  static constexpr std::int32_t LoggedFailuresPerRun = 3;
+
   // Starts the thread by posting UM_CONNECT to itself. With no owner window
   // the notifications go to the creating thread's message queue. A connect
   // that fails is logged and leaves the worker without a database: each later
   // command that needs one writes one record and still posts its answer.
   HcDatabaseLogic(const std::string& connectionString, std::int32_t connectionType, HWND owner,
-                  HcDatabaseFactory factory);
+                  HcDatabaseFactory factory, std::uint32_t seed = DefaultSeed);
   // Posts UM_SHUTDOWN and waits until every command queued before it has run.
   ~HcDatabaseLogic() override;
 
@@ -75,6 +94,8 @@ public:
 
   // What the last UM_DESCRIBE_CONNECTION found (any thread).
   HcConnectionInfo GetConnectionInfo() const;
+  // The result of the last create, drop, devices, write or read command (any thread).
+  HcCommandResult GetLastResult() const;
 
   const std::int32_t ConnectionType;
 
@@ -82,9 +103,14 @@ private:
   void Connect();
   void ReadAllRecords();
   void WriteRecords(std::uint32_t commitInterval, HcDeviceList* devices);
+  void WriteDevices(HcDeviceList* devices);
   void DescribeConnection();
   // True when the database exists; else one log record for the command.
   bool Ready(const char* command);
+  // Keeps the result of a command and tells its failure once in the log.
+  void Finish(const char* command, HcCommandResult result);
+  // A command without records: failed or not, by the database's last failure.
+  void FinishCommand(const char* command, bool succeeded);
 
   std::string connectionString_;
   HcDatabaseFactory factory_;
@@ -96,6 +122,11 @@ private:
   std::atomic<std::int32_t> ProcessedCount{0};
   std::atomic<std::uint32_t> recordCountSequence_{0};
   std::atomic<bool> stop_{false};
+  // The worker's own: the C library's generator is shared with the embedded
+  // engine in this process, which draws from it too. minstd's sequence is
+  // fixed by the standard, so a seed gives the same steps everywhere.
+  std::minstd_rand random_;
   mutable std::mutex infoMutex_;
   HcConnectionInfo info_;
+  HcCommandResult lastResult_;
 };

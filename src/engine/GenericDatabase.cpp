@@ -2,6 +2,10 @@
 
 #include "engine/EngineLog.h"
 
+const char* const ExistingTablesQuery =
+    "SELECT (SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'DEVICE_DATA'), "
+    "(SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'DEVICE_LIST') FROM RDB$DATABASE";
+
 void LogGenericFailure(const KcException& failure, const char* function, const char* file, int line)
 {
   EngineLog("Exception!", 5, failure.GetMessageText(), file, function, line);
@@ -58,6 +62,17 @@ HcConnectionInfo DescribeBackendConnection(KcAbstractDatabase& backend)
     }
     info.tablesPresent = tables == 2;
     info.tablesPartlyPresent = tables == 1;
+    if (info.tablesPresent) {
+      backend.OpenSql("SELECT COUNT(*), MIN(SERIAL_NUMBER), MAX(SERIAL_NUMBER) FROM DEVICE_LIST");
+      if (!backend.IsEof()) {
+        backend.First();
+        backend.GetLong(info.storedDevices, 0);
+        if (info.storedDevices > 0) {
+          backend.GetString(info.firstSerial, 1);
+          backend.GetString(info.lastSerial, 2);
+        }
+      }
+    }
     if (ownTransaction)
       backend.Commit();
   } catch (const KcException& failure) {

@@ -6,11 +6,13 @@
 #pragma once
 
 #include "engine/BenchmarkDatabase.h"
+#include "engine/DatabaseErrors.h"
 #include "engine/Statements.h"
 #include "platform/ThreadIds.h"
 #include "support/Exception.h"
 
 #include <memory>
+#include <utility>
 #include <string>
 
 // The catch rule of the operations: one CRITICAL record in category
@@ -27,11 +29,16 @@ HcConnectionInfo DescribeBackendConnection(KcAbstractDatabase& backend);
 // have: a benchmark database carries a domain of that name. Creates it when
 // missing; throws what the backend throws.
 void EnsureDateTimeDomain(KcAbstractDatabase& backend);
+// One row: whether DEVICE_DATA exists (0 or 1), whether DEVICE_LIST does.
+extern const char* const ExistingTablesQuery;
 
+// The catch rule: the failure is kept for LastFailure and logged once.
 #define HC_GENERIC_CATCH(operation)                                                     \
   catch (const KcDatabaseException& failure)                                            \
   {                                                                                     \
+    Remember(failure);                                                                  \
     LogGenericFailure(failure, "HcGenericDatabase<T>::" operation, __FILE__, __LINE__); \
+    return false;                                                                       \
   }
 
 template <typename T>
@@ -47,14 +54,16 @@ public:
 
   bool HasBackend() const override { return backend_ != nullptr; }
   KcAbstractDatabase* Backend() override { return backend_.get(); }
+  const HcDatabaseFailure& LastFailure() const override { return failure_; }
 
-  void BeginTransaction() override
+  bool BeginTransaction() override
   {
     if (!Present("HcGenericDatabase<T>::BeginTransaction", __LINE__))
-      return;
+      return false;
     try {
       if (!backend_->InTransaction())
         backend_->BeginTransaction();
+      return true;
     }
     HC_GENERIC_CATCH("BeginTransaction")
   }
@@ -67,10 +76,20 @@ public:
       backend_->Commit();
   }
 
-  void CreateTables() override
+  void RollbackTransaction() noexcept override
+  {
+    if (!backend_)
+      return;
+    try {
+      RollbackQuietly();
+    } catch (...) {
+    }
+  }
+
+  bool CreateTables() override
   {
     if (!Present("HcGenericDatabase<T>::CreateTables", __LINE__))
-      return;
+      return false;
     try {
       for (const char* name : {"CREATE_TABLES_I", "CREATE_TABLES_II"}) {
         backend_->BeginTransaction();
@@ -79,28 +98,46 @@ public:
         backend_->Execute();
         backend_->Commit();
       }
+      return true;
     } catch (const KcDatabaseException& failure) {
       backend_->Rollback();
+      Remember(failure);
       LogGenericFailure(failure, "HcGenericDatabase<T>::CreateTables", __FILE__, __LINE__);
+      return false;
     }
   }
 
-  void DropTables() override
+  bool DropTables() override
   {
     if (!Present("HcGenericDatabase<T>::DropTables", __LINE__))
-      return;
+      return false;
     try {
       backend_->BeginTransaction();
+      // A database left with one of the tables (a drop or create that
+      // stopped half way) is repaired by dropping what is there.
       backend_->ClearSql();
-      backend_->AddSql(LoadStatement("DROP_TABLES_II"));
-      backend_->Execute();
-      backend_->ClearSql();
-      backend_->AddSql(LoadStatement("DROP_TABLES_I"));
-      backend_->Execute();
+      backend_->AddSql(ExistingTablesQuery);
+      backend_->Open();
+      std::int32_t dataExists = 0, listExists = 0;
+      if (!backend_->IsEof()) {
+        backend_->First();
+        backend_->GetLong(dataExists, 0);
+        backend_->GetLong(listExists, 1);
+      }
+      for (auto [exists, name] : {std::pair{dataExists, "DROP_TABLES_II"}, std::pair{listExists, "DROP_TABLES_I"}}) {
+        if (exists == 0)
+          continue;
+        backend_->ClearSql();
+        backend_->AddSql(LoadStatement(name));
+        backend_->Execute();
+      }
       backend_->Commit();
+      return true;
     } catch (const KcDatabaseException& failure) {
       backend_->Rollback();
+      Remember(failure);
       LogGenericFailure(failure, "HcGenericDatabase<T>::DropTables", __FILE__, __LINE__);
+      return false;
     }
   }
 
@@ -109,6 +146,8 @@ public:
     std::int32_t count = 0;
     if (!Present("HcGenericDatabase<T>::ReadDevicesTransactionCount", __LINE__))
       return count;
+    // A count of 0 is told from a failed count by LastFailure.
+    failure_.present = false;
     try {
       backend_->ClearSql();
       backend_->BeginTransaction();
@@ -119,44 +158,56 @@ public:
         backend_->GetLong(count, 0);
       }
       backend_->Commit();
+    } catch (const KcDatabaseException& failure) {
+      Remember(failure);
+      // Left open, the transaction begun above would make the next
+      // operation's own BeginTransaction fail on the backends that refuse a
+      // second one.
+      RollbackQuietly();
+      LogGenericFailure(failure, "HcGenericDatabase<T>::ReadDevicesTransactionCount", __FILE__, __LINE__);
     }
-    HC_GENERIC_CATCH("ReadDevicesTransactionCount")
     return count;
   }
 
-  void ReadDevicesData() override
+  bool ReadDevicesData() override
   {
     if (!Present("HcGenericDatabase<T>::ReadDevicesData", __LINE__))
-      return;
+      return false;
     try {
       backend_->ClearSql();
       backend_->AddSql(LoadStatement("READ_DEVICES_DATA"));
       backend_->Open();
       if (!backend_->IsEof())
         backend_->First();
+      return true;
     }
     HC_GENERIC_CATCH("ReadDevicesData")
   }
 
-  void ReadNextData() override
+  bool ReadNextData() override
   {
     if (!Present("HcGenericDatabase<T>::ReadNextData", __LINE__))
-      return;
+      return false;
     try {
-      if (!backend_->IsEof()) {
-        backend_->GetString(serial_, serialColumn_);
-        backend_->GetFileTime(time_, timeColumn_);
-        backend_->GetLong(data_, dataColumn_);
-        backend_->Next();
+      if (backend_->IsEof()) {
+        failure_.present = false;
+        return false;
       }
+      backend_->GetString(serial_, serialColumn_);
+      backend_->GetFileTime(time_, timeColumn_);
+      backend_->GetLong(data_, dataColumn_);
+      backend_->Next();
+      return true;
+    } catch (const KcDatabaseException& failure) {
+      Remember(failure);
+      return false;
     }
-    HC_GENERIC_CATCH("ReadNextData")
   }
 
-  void WriteDevices(HcDeviceList& devices) override
+  bool WriteDevices(HcDeviceList& devices) override
   {
     if (!Present("HcGenericDatabase<T>::WriteDevices", __LINE__))
-      return;
+      return false;
     try {
       for (auto& device : devices) {
         backend_->ClearSql();
@@ -171,14 +222,15 @@ public:
         backend_->SetFileTime(device->CreationDate, std::string("CREATION_DATE"));
         backend_->Execute();
       }
+      return true;
     }
     HC_GENERIC_CATCH("WriteDevices")
   }
 
-  void WriteDeviceData(HcDevice& device) override
+  bool WriteDeviceData(HcDevice& device) override
   {
     if (!Present("HcGenericDatabase<T>::WriteDeviceData", __LINE__))
-      return;
+      return false;
     try {
       backend_->ClearSql();
       backend_->AddSql(LoadStatement("INSERT_TRANSACTION"));
@@ -187,8 +239,11 @@ public:
       backend_->SetFileTime(device.LastStatusChange, timeColumn_);
       backend_->SetLong(device.Data, dataColumn_);
       backend_->Execute();
+      return true;
+    } catch (const KcDatabaseException& failure) {
+      Remember(failure);
+      return false;
     }
-    HC_GENERIC_CATCH("WriteDeviceData")
   }
 
   HcConnectionInfo DescribeConnection() override
@@ -202,12 +257,31 @@ public:
   }
 
 private:
+  // The failure being handled is the one worth reporting.
+  void RollbackQuietly()
+  {
+    try {
+      if (backend_->InTransaction())
+        backend_->Rollback();
+    } catch (const KcDatabaseException&) {
+    }
+  }
+
   bool Present(const char* function, int line)
   {
     if (backend_)
       return true;
+    failure_ = HcDatabaseFailure{true, DatabaseError::NoConnection, "No database connection.", true};
     LogMissingBackend(function, __FILE__, line);
     return false;
+  }
+
+  void Remember(const KcDatabaseException& failure)
+  {
+    failure_.present = true;
+    failure_.number = failure.GetMessage();
+    failure_.text = failure.GetMessageText();
+    failure_.endsWork = failure.EndsWork();
   }
 
   std::unique_ptr<T> backend_;
@@ -219,6 +293,7 @@ private:
   std::string serial_;
   FILETIME time_{};
   std::int32_t data_ = 0;
+  HcDatabaseFailure failure_;
 };
 
 #undef HC_GENERIC_CATCH

@@ -17,6 +17,8 @@ void HcRunStatistics::StartRun(std::int32_t targetRecords)
   processingMilliseconds_ = 0;
   averageRecordsPerSecond_ = 0;
   ended_ = false;
+  finalKnown_ = false;
+  finalRecords_ = 0;
 }
 
 void HcRunStatistics::RunStarted(std::uint32_t startTick)
@@ -25,11 +27,19 @@ void HcRunStatistics::RunStarted(std::uint32_t startTick)
   // 0 also means "no run", so nudge it.
   runStartTick_ = startTick != 0 ? startTick : 1;
   runEndTick_ = 0;
+  finalKnown_ = false;
 }
 
 void HcRunStatistics::RunEnded(std::uint32_t endTick)
 {
   runEndTick_ = endTick != 0 ? endTick : 1;
+}
+
+void HcRunStatistics::RunEnded(std::uint32_t endTick, std::int32_t finalRecords)
+{
+  RunEnded(endTick);
+  finalKnown_ = true;
+  finalRecords_ = finalRecords;
 }
 
 std::uint32_t HcRunStatistics::ComputeAverage(std::int32_t records, std::uint32_t durationMs)
@@ -44,7 +54,7 @@ std::uint32_t HcRunStatistics::ComputeAverage(std::int32_t records, std::uint32_
 HcStatisticsUpdate HcRunStatistics::Update(std::int32_t processedCount, std::uint32_t now)
 {
   HcStatisticsUpdate result;
-  processedRecords_ = processedCount;
+  processedRecords_ = runEndTick_ != 0 && finalKnown_ ? finalRecords_ : processedCount;
   if (processedRecords_ > targetRecords_ || runStartTick_ == 0)
     return result;
   result.active = true;

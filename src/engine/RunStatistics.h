@@ -25,6 +25,11 @@ public:
   // The worker's notifications of the run's start and end times.
   void RunStarted(std::uint32_t startTick);
   void RunEnded(std::uint32_t endTick);
+  // With the worker's own final count, which then stands for the run's
+  // figures whatever counter the next update is given: the worker that ran
+  // the run may be gone by then, or its count may have dropped to the
+  // records its last commit kept.
+  void RunEnded(std::uint32_t endTick, std::int32_t finalRecords);
 
   // One half-second update with the worker's counter and the clock.
   HcStatisticsUpdate Update(std::int32_t processedCount, std::uint32_t now);
@@ -69,6 +74,8 @@ private:
   std::uint32_t processingMilliseconds_ = 0;
   std::uint32_t averageRecordsPerSecond_ = 0;
   bool ended_ = false;
+  bool finalKnown_ = false;
+  std::int32_t finalRecords_ = 0;
 };
 
 // "MM:SS.mmm" with milliseconds (minutes not cut at the hour, so no time

@@ -14,7 +14,8 @@ struct ProductVersion {
   std::uint16_t build = 0;
 };
 
-// The executable's absolute path (/proc/self/exe); empty if it cannot be read.
+// The executable's absolute path (/proc/self/exe, or the program the dynamic
+// loader was started with); empty if it cannot be read.
 std::string GetModuleFileName();
 
 // The version of this build; false when none was compiled in.

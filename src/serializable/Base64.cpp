@@ -97,4 +97,40 @@ const KcEncryptionAlgorithmBuffer& KcBase64::Decode(const char* text, std::size_
   return buffer_;
 }
 
+bool KcBase64::DecodeExact(std::string_view text, std::string& bytes)
+{
+  std::string significant;
+  significant.reserve(text.size());
+  for (char c : text) {
+    auto character = static_cast<std::uint8_t>(c);
+    if ((character >= 7 && character <= 13) || character == 32) {
+      continue;
+    }
+    // Only the alphabet itself: the high-bit forms Decode accepts are no
+    // text Encode writes.
+    if (Alphabet.find(c) == std::string_view::npos && c != '=') {
+      return false;
+    }
+    significant.push_back(c);
+  }
+  if (significant.size() % 4 != 0) {
+    return false;
+  }
+  const std::size_t padding = significant.find('=');
+  std::size_t padCount = 0;
+  if (padding != std::string::npos) {
+    padCount = significant.size() - padding;
+    if (padCount > 2 || significant.find_first_not_of('=', padding) != std::string::npos) {
+      return false;
+    }
+  }
+  const std::size_t expected = significant.size() / 4 * 3 - padCount;
+  const KcEncryptionAlgorithmBuffer& decoded = Decode(significant.data(), significant.size());
+  // Decode drops trailing zero bytes; they are the only difference.
+  std::string result(decoded.GetView());
+  result.resize(expected, '\0');
+  bytes = std::move(result);
+  return true;
+}
+
 }  // namespace Serializable

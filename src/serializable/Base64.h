@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "serializable/EncryptionAlgorithm.h"
@@ -24,6 +25,12 @@ public:
   // Trailing zero bytes are dropped from the result unless every decoded
   // byte is zero, so binary values that end in zero bytes come back shorter.
   const KcEncryptionAlgorithmBuffer& Decode(const char* text, std::size_t length) override;
+
+  // The exact bytes of a text in the standard alphabet with its padding
+  // (whitespace skipped as by Decode): every byte kept, trailing zeros
+  // included. False, leaving `bytes` alone, for any other character, a
+  // length that is not a multiple of 4 or padding anywhere but at the end.
+  bool DecodeExact(std::string_view text, std::string& bytes);
 
 private:
   static constexpr std::uint8_t Padding = 0x40;

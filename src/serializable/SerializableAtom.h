@@ -41,7 +41,7 @@ public:
     }
     KgTypeTrait<T> trait(*value_, *this);
     if (!trait.Read(*adapter)) {
-      KC_THROW(KcException(ValueNotRead, ModelErrorType));
+      KC_THROW(KcException(ValueNotRead, ModelErrorType, "'" + GetName() + "' has no readable value"));
     }
     SetState(StateRead);
   }
@@ -53,7 +53,7 @@ public:
     }
     KgTypeTrait<T> trait(*value_, *this);
     if (!trait.Write(*adapter)) {
-      KC_THROW(KcException(ValueNotWritten, ModelErrorType));
+      KC_THROW(KcException(ValueNotWritten, ModelErrorType, "'" + GetName() + "' cannot be written"));
     }
     SetState(StateWritten);
   }

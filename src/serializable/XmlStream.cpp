@@ -16,6 +16,13 @@ namespace {
 
 constexpr const char* RootName = "root";
 constexpr const char* TypeAttribute = "type";
+// A string XML cannot carry exactly is stored in Base64 and marked so; files
+// without the mark read their text as it stands.
+constexpr const char* EncodingAttribute = "encoding";
+constexpr const char* Base64Encoding = "base64";
+// Deeper documents are written without indentation (settings files are 3
+// levels deep).
+constexpr std::size_t MaximumIndentedDepth = 16;
 
 pugi::xml_node FirstElement(pugi::xml_node node)
 {
@@ -43,6 +50,108 @@ public:
   }
   std::string text;
 };
+
+// Whether any node lies more than `depth` levels below `node`; walks the
+// tree without recursion and stops at the first such node.
+bool DeeperThan(pugi::xml_node node, std::size_t depth)
+{
+  std::size_t level = 0;
+  pugi::xml_node current = node.first_child();
+  while (current) {
+    ++level;
+    if (level > depth) {
+      return true;
+    }
+    if (current.first_child()) {
+      current = current.first_child();
+      continue;
+    }
+    while (current && !current.next_sibling()) {
+      current = current.parent();
+      --level;
+      if (current == node) {
+        return false;
+      }
+    }
+    if (!current) {
+      break;
+    }
+    current = current.next_sibling();
+    --level;
+  }
+  return false;
+}
+
+// The element's whole character data: its text and CDATA children in order,
+// comments and processing instructions left out. False when it holds an
+// element, which no value has.
+bool ElementText(pugi::xml_node element, std::string& text)
+{
+  text.clear();
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+    switch (child.type()) {
+      case pugi::node_pcdata:
+      case pugi::node_cdata:
+        text += child.value();
+        break;
+      case pugi::node_element:
+        return false;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+// True when an XML 1.0 reader gives back exactly these bytes from them
+// written as character data: well-formed UTF-8 of characters XML allows,
+// without CR (which readers turn into LF). Tab and LF are kept as they are.
+bool XmlCarriesExactly(std::string_view text)
+{
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  while (i < size) {
+    const unsigned char lead = bytes[i];
+    if (lead < 0x80) {
+      if (lead < 0x20 && lead != '\t' && lead != '\n') {
+        return false;
+      }
+      ++i;
+      continue;
+    }
+    std::size_t length = 0;
+    std::uint32_t point = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+      point = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      point = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      point = lead & 0x07;
+    } else {
+      return false;
+    }
+    if (size - i < length) {
+      return false;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((bytes[i + k] & 0xC0) != 0x80) {
+        return false;
+      }
+      point = (point << 6) | (bytes[i + k] & 0x3F);
+    }
+    const bool overlong = (length == 3 && point < 0x800) || (length == 4 && point < 0x10000);
+    const bool surrogate = point >= 0xD800 && point <= 0xDFFF;
+    if (overlong || surrogate || point > 0x10FFFF || point == 0xFFFE || point == 0xFFFF) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
 
 std::string_view Trimmed(std::string_view text)
 {
@@ -109,8 +218,13 @@ void KcXmlStream::LoadText(const std::string& text)
 
 std::string KcXmlStream::GetText() const
 {
+  // Indentation grows with the depth, so a deep document would come out
+  // quadratically larger than it went in; past a depth no settings file has,
+  // the text is written without it.
+  const unsigned format =
+      DeeperThan(document_, MaximumIndentedDepth) ? pugi::format_raw : pugi::format_indent;
   StringWriter writer;
-  document_.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+  document_.save(writer, "  ", format, pugi::encoding_utf8);
   return writer.text;
 }
 
@@ -180,10 +294,18 @@ void KcXmlStream::ReadEndObject(const KcAbstractSerializable&)
 bool KcXmlStream::ReadString(KcAnsiString& value, const KcAbstractSerializable& atom)
 {
   pugi::xml_node element = MatchNext(atom);
-  if (!element) {
+  std::string text;
+  if (!element || !ElementText(element, text)) {
     return false;
   }
-  value = element.text().get();
+  pugi::xml_attribute encoding = element.attribute(EncodingAttribute);
+  if (encoding) {
+    KcBase64 coder;
+    if (std::strcmp(encoding.value(), Base64Encoding) != 0 || !coder.DecodeExact(text, text)) {
+      return false;
+    }
+  }
+  value = std::move(text);
   Advance();
   return true;
 }
@@ -191,7 +313,8 @@ bool KcXmlStream::ReadString(KcAnsiString& value, const KcAbstractSerializable& 
 bool KcXmlStream::ReadInteger(std::int32_t& value, const KcAbstractSerializable& atom)
 {
   pugi::xml_node element = MatchNext(atom);
-  if (!element || !ParseNumber(element.text().get(), value)) {
+  std::string text;
+  if (!element || !ElementText(element, text) || !ParseNumber(text, value)) {
     return false;
   }
   Advance();
@@ -201,7 +324,8 @@ bool KcXmlStream::ReadInteger(std::int32_t& value, const KcAbstractSerializable&
 bool KcXmlStream::ReadDouble(double& value, const KcAbstractSerializable& atom)
 {
   pugi::xml_node element = MatchNext(atom);
-  if (!element || !ParseNumber(element.text().get(), value)) {
+  std::string text;
+  if (!element || !ElementText(element, text) || !ParseNumber(text, value)) {
     return false;
   }
   Advance();
@@ -211,12 +335,12 @@ bool KcXmlStream::ReadDouble(double& value, const KcAbstractSerializable& atom)
 bool KcXmlStream::ReadBuffer(KcEncryptionAlgorithmBuffer& value, const KcAbstractSerializable& atom)
 {
   pugi::xml_node element = MatchNext(atom);
-  if (!element) {
+  std::string text;
+  if (!element || !ElementText(element, text)) {
     return false;
   }
   KcBase64 coder;
-  const char* text = element.text().get();
-  value = coder.Decode(text, std::strlen(text));
+  value = coder.Decode(text.data(), text.size());
   Advance();
   return true;
 }
@@ -256,9 +380,17 @@ void KcXmlStream::WriteEndObject(const KcAbstractSerializable&)
 bool KcXmlStream::WriteString(const KcAnsiString& value, const KcAbstractSerializable& atom)
 {
   pugi::xml_node element = AppendElement(atom);
-  if (!value.empty()) {
-    element.text().set(value.data(), value.size());
+  if (value.empty()) {
+    return true;
   }
+  if (XmlCarriesExactly(value)) {
+    element.text().set(value.data(), value.size());
+    return true;
+  }
+  KcBase64 coder;
+  std::string_view text = coder.Encode(value.data(), value.size());
+  element.append_attribute(EncodingAttribute).set_value(Base64Encoding);
+  element.text().set(text.data(), text.size());
   return true;
 }
 

@@ -28,7 +28,9 @@ public:
   // parser's message and byte offset on one line, and leaves an empty
   // document.
   void LoadText(const std::string& text) override;
-  // The document as indented XML text.
+  // The document as indented XML text; a document more than 16 levels deep
+  // is written without indentation, which would grow with the square of its
+  // depth.
   std::string GetText() const override;
   // Discards the document and every position, as at construction.
   void Reset() override;
@@ -42,7 +44,10 @@ protected:
   // name or "type" that differs from the object's throws UnexpectedElement
   // or UnexpectedType with both names in the text; BeginObject with no
   // element left throws NoElement; a value read with no element left, or
-  // with text that does not convert, returns false.
+  // with text that does not convert, returns false. A value is the whole
+  // character data of its element (comments between its pieces left out);
+  // an element holding an element is no value. A string element marked
+  // encoding="base64" holds the string's bytes in Base64.
   void ReadBegin() override;
   void ReadBeginObject(const KcAbstractSerializable& object) override;
   void ReadEndObject(const KcAbstractSerializable& object) override;
@@ -53,7 +58,12 @@ protected:
 
   // Writing never checks names: each object or value appends an element
   // under the cursor, creating "root" first when the document has none.
-  // Begin empties the cursor; the document is kept.
+  // Begin empties the cursor; the document is kept. A string is written as
+  // the element's text when every XML 1.0 reader gives back exactly its
+  // bytes from that (UTF-8 without control characters other than tab and
+  // LF); any other string (a CR, a control character, bytes that are not
+  // UTF-8) is written in Base64 and marked encoding="base64", so the file
+  // is always well-formed UTF-8 XML and every value comes back whole.
   void WriteBegin() override;
   void WriteBeginObject(const KcAbstractSerializable& object) override;
   void WriteEndObject(const KcAbstractSerializable& object) override;

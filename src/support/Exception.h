@@ -35,6 +35,20 @@ public:
   static constexpr std::uint32_t Type = 6;
   explicit KcDatabaseException(std::uint32_t message) : KcException(message, Type) {}
   KcDatabaseException(std::uint32_t message, std::string text) : KcException(message, Type, std::move(text)) {}
+
+  // Set by the backend that threw when the failure leaves nothing to go on
+  // with: the attachment or its transaction is gone (connection lost,
+  // shutdown, an I/O error, a full disk). The next statement cannot succeed,
+  // so a bulk run ends at the first such failure instead of counting on.
+  KcDatabaseException& EndingWork(bool ends = true)
+  {
+    endsWork_ = ends;
+    return *this;
+  }
+  bool EndsWork() const { return endsWork_; }
+
+private:
+  bool endsWork_ = false;
 };
 
 class KcComException : public KcException {

@@ -246,10 +246,19 @@ extern "C" void OnFault(int signalNumber, siginfo_t* info, void*)
     const auto processId = static_cast<std::uint64_t>(::getpid());
 
     Text message;
-    message.Add("Processor fault ");
-    message.Add(SignalName(signalNumber));
-    message.Add(" at address ");
-    message.AddHex(reinterpret_cast<std::uintptr_t>(info != nullptr ? info->si_addr : nullptr));
+    // A signal another process sent (kill, sigqueue, tgkill) carries its
+    // sender where a fault carries its address.
+    if (info != nullptr && info->si_code <= 0) {
+      message.Add("Signal ");
+      message.Add(SignalName(signalNumber));
+      message.Add(" sent by process ");
+      message.AddNumber(static_cast<std::uint64_t>(info->si_pid));
+    } else {
+      message.Add("Processor fault ");
+      message.Add(SignalName(signalNumber));
+      message.Add(" at address ");
+      message.AddHex(reinterpret_cast<std::uintptr_t>(info != nullptr ? info->si_addr : nullptr));
+    }
     message.Add(" in thread '");
     message.Add(threadName);
     message.Add("', ID='");

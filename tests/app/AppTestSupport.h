@@ -46,9 +46,10 @@ public:
     createQuestions.push_back(path);
     return confirmCreate;
   }
-  std::string EditDataSource(const std::string& current) override
+  std::string EditDataSource(const std::string& current, const HcConnectionTest& test) override
   {
     dataSourcesShown.push_back(current);
+    connectionTest = test;
     return dataSource ? *dataSource : current;
   }
   void ReportFailure(const std::string& text) override { failures.push_back(text); }
@@ -59,5 +60,6 @@ public:
   std::vector<std::string> initialFolders;
   std::vector<std::string> createQuestions;
   std::vector<std::string> dataSourcesShown;
+  HcConnectionTest connectionTest;  // the one the last EditDataSource was given
   std::vector<std::string> failures;
 };

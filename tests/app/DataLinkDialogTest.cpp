@@ -1,9 +1,13 @@
 #include "app/DataLinkDialog.h"
 #include "app/OperatorPrompts.h"
+#include "app/Repository.h"
+#include "backends/BenchmarkBackends.h"
 
 #include "AppTestSupport.h"
 #include "BenchmarkDatabaseFixture.h"
+#include "PrepareBackendsOnce.h"
 #include "TempFolder.h"
+#include "platform/Messages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,6 +27,14 @@
 namespace {
 
 const std::string Password = "Pw-9r7xq-secret";
+
+// The test the console gives the dialog: the access path's own backend.
+HcConnectionTest BackendTest(std::int32_t accessPath)
+{
+  return [accessPath](const std::string& text) {
+    return TRepository::TestConnection(MakeBenchmarkDatabase, accessPath, text);
+  };
+}
 
 // Types into the field as the operator would, replacing what it holds.
 void Type(QLineEdit* field, const QString& text)
@@ -57,15 +69,16 @@ protected:
         other->close();
     });
     TQtOperatorPrompts prompts(nullptr);
-    const std::string result = prompts.EditDataSource(start);
+    const std::string result = prompts.EditDataSource(start, BackendTest(2));
     EXPECT_TRUE(found) << "the prompts did not open the data-link dialog";
     return result;
   }
 
-  // The outcome of "Test connection" pressed on a dialog over the string.
-  std::pair<bool, std::string> TestConnection(const std::string& text)
+  // The outcome of "Test connection" pressed on a dialog over the string,
+  // tested through the backend of the access path.
+  std::pair<bool, std::string> TestConnection(std::int32_t accessPath, const std::string& text)
   {
-    TDataLinkDialog dialog(text);
+    TDataLinkDialog dialog(text, BackendTest(accessPath));
     std::vector<bool> results;
     QObject::connect(&dialog, &TDataLinkDialog::ConnectionTested,
                      [&results](bool succeeded, const QString&) { results.push_back(succeeded); });
@@ -187,13 +200,29 @@ TEST_F(TDataLinkDialogTest, OkReturnsTheComposedStringAndCancelTheStartingOne)
   EXPECT_EQ(cancelled, start);
 }
 
-TEST_F(TDataLinkDialogTest, TestConnectionOpensAFreshEmbeddedDatabase)
+// Each tab's string is tested by that tab's backend, which describes what
+// it reached.
+TEST_F(TDataLinkDialogTest, TestConnectionGoesThroughTheBackendOfTheAccessPath)
 {
   BenchmarkDatabaseFixture database;
-  const auto [succeeded, outcome] = TestConnection(
-      "Provider=Tarvoque.Firebird;Data Source=" + database.Path() + ";User ID=SYSDBA;Password=" + Password);
-  EXPECT_TRUE(succeeded) << outcome;
-  EXPECT_NE(outcome.find("embedded"), std::string::npos) << outcome;
+  for (const std::int32_t accessPath : {1, 2}) {
+    SCOPED_TRACE(accessPath);
+    const auto [succeeded, outcome] =
+        TestConnection(accessPath, "Provider=Tarvoque.Firebird;Data Source=" + database.Path() +
+                                       ";User ID=SYSDBA;Password=" + Password);
+    EXPECT_TRUE(succeeded) << outcome;
+    EXPECT_EQ(
+        outcome.rfind("Test connection succeeded: the embedded engine opened the database (Firebird 3.", 0),
+        0u)
+        << outcome;
+    EXPECT_NE(outcome.find(", forced writes on)."), std::string::npos) << outcome;
+  }
+  // A path the factory does not know, and a dialog given no test at all.
+  EXPECT_EQ(TestConnection(7, "Provider=Tarvoque.Firebird;Data Source=" + database.Path()).second,
+            "Test connection failed: this program has no such access path");
+  TDataLinkDialog untested("Provider=Tarvoque.Firebird");
+  EXPECT_FALSE(untested.TestButton->isEnabled());
+  EXPECT_FALSE(untested.StartConnectionTest());
 }
 
 TEST_F(TDataLinkDialogTest, TestConnectionReportsTheFailureWithoutThePassword)
@@ -210,14 +239,49 @@ TEST_F(TDataLinkDialogTest, TestConnectionReportsTheFailureWithoutThePassword)
       {"Provider=Other.Provider;Data Source=" + missing + ";Password=" + Password, "Other.Provider"},
       {"Provider=Tarvoque.Firebird;User ID=SYSDBA;Password=" + Password, "failed"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    const auto [succeeded, outcome] = TestConnection(c.text);
-    EXPECT_FALSE(succeeded);
-    EXPECT_NE(outcome.find("failed"), std::string::npos) << outcome;
-    EXPECT_NE(outcome.find(c.expected), std::string::npos) << outcome;
-    EXPECT_EQ(outcome.find(Password), std::string::npos) << outcome;
+  for (const std::int32_t accessPath : {1, 2}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(accessPath) + ": " + c.text);
+      const auto [succeeded, outcome] = TestConnection(accessPath, c.text);
+      EXPECT_FALSE(succeeded);
+      EXPECT_EQ(outcome.rfind("Test connection failed: ", 0), 0u) << outcome;
+      EXPECT_NE(outcome.find(c.expected), std::string::npos) << outcome;
+      EXPECT_EQ(outcome.find(Password), std::string::npos) << outcome;
+    }
   }
+}
+
+// The console gives each tab's editor the test of that tab's backend, and
+// keeps a second ADO backend from taking the shared statement of a worker
+// connected on the ADO path.
+TEST_F(TDataLinkDialogTest, TheConsoleTestsEachTabThroughItsBackend)
+{
+  BenchmarkDatabaseFixture database;
+  TempFolder config("tarvoque-dl-config");
+  const std::string text =
+      "Provider=Tarvoque.Firebird;Data Source=" + database.Path() + ";User ID=SYSDBA;Password=" + Password;
+  TRepository repository(MakeBenchmarkDatabase, config.Path());
+  repository.DataSourceSettings().Value = text;
+  TTestPrompts prompts;
+  platform::ThreadMessageQueue queue;  // the worker's answers come here
+  for (const std::int32_t workerPath : {-1, 1, 2}) {
+    SCOPED_TRACE(workerPath);
+    if (workerPath >= 0)
+      repository.Connect(workerPath, nullptr);
+    for (const std::int32_t tab : {1, 2}) {
+      repository.SelectDataSource(tab, prompts);
+      ASSERT_TRUE(prompts.connectionTest);
+      const HcConnectionInfo info = prompts.connectionTest(text);
+      if (tab == 1 && workerPath == 1) {
+        EXPECT_FALSE(info.connected);
+        EXPECT_NE(info.error.find("the ADO path is connected"), std::string::npos) << info.error;
+      } else {
+        EXPECT_TRUE(info.connected) << info.error;
+        EXPECT_EQ(info.protocol, "embedded");
+      }
+    }
+  }
+  repository.Disconnect();
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "app/Application.h"
 #include "app/MainForm.h"
 #include "app/NativeParameters.h"
 #include "app/Repository.h"
@@ -48,8 +49,9 @@ protected:
     EXPECT_TRUE(PrepareBackends(reason)) << reason;
     TestApplication();
     std::filesystem::create_directory(folder_.File("Config"));
+    TApplication::StartLog(folder_.File("Skorval.log"));
     repository_ = std::make_unique<TRepository>(MakeBenchmarkDatabase, folder_.File("Config"));
-    form_ = std::make_unique<TForm1>(*repository_, &prompts_, nullptr, folder_.File("Skorval.log"));
+    form_ = std::make_unique<TForm1>(*repository_, &prompts_);
   }
   ~TForm1DatabaseTest() override
   {
@@ -222,3 +224,55 @@ TEST_F(TForm1DatabaseTest, StaysResponsiveDuringALongWriteAndStopsItOnClose)
 }
 
 }  // namespace
+
+// "Connect!" during a write waits for the running worker to end; the run's
+// figures are then that worker's, not the new worker's empty counter.
+TEST_F(TForm1DatabaseTest, ConnectDuringARunKeepsTheFiguresOfTheWorkerThatRanIt)
+{
+  TForm1& form = *form_;
+  BenchmarkDatabaseFixture database;
+  repository_->NativeSettings().Value = database.ConnectionString();
+  form.BtnConnect->click();
+  RunAndWait(form.CreateTables);
+  form.CSpinEditNumberOfDevices->setValue(1000);
+  RunAndWait(form.CreateDevices);
+  form.RunGraphix->trigger();
+  form.CSpinEditNumberOfTransactions->setValue(20000);
+  form.TransactionInput->setValue(1000);
+  form.WriteRecords->trigger();
+  ASSERT_TRUE(WaitUntil([&] { return form.Statistics().IsActive() && repository_->GetProcessedCount() > 1000; }));
+  form.BtnConnect->click();
+  WaitForFinalFigures(form.WriteRecords);
+
+  EXPECT_EQ(form.PanelTransactions->text(), "20000");
+  EXPECT_EQ(form.CGaugeProgress->value(), 100);
+  EXPECT_GT(form.PanelAverageTransactionsPerSecond->text().toLongLong(), 0);
+  EXPECT_EQ(form.Statistics().ProcessedRecords(), 20000);
+  EXPECT_EQ(CountRecords(database.ConnectionString()), 20000);
+  form.RunGraphix->trigger();
+}
+
+// Records the database refuses are not counted, and the status bar says so.
+TEST_F(TForm1DatabaseTest, ARunWithRefusedRecordsShowsItsFailure)
+{
+  TForm1& form = *form_;
+  BenchmarkDatabaseFixture database;
+  repository_->NativeSettings().Value = database.ConnectionString();
+  form.BtnConnect->click();
+  RunAndWait(form.CreateTables);
+  form.CSpinEditNumberOfDevices->setValue(5);
+  RunAndWait(form.CreateDevices);
+  // Eight devices, five of them stored: the second generation's first
+  // insert fails on the stored ones, so three are never written.
+  form.CSpinEditNumberOfDevices->setValue(8);
+  RunAndWait(form.CreateDevices);
+  form.CSpinEditNumberOfTransactions->setValue(16);
+  form.WriteRecords->trigger();
+  WaitForFinalFigures(form.WriteRecords);
+
+  EXPECT_EQ(form.PanelTransactions->text(), "10");
+  EXPECT_EQ(CountRecords(database.ConnectionString()), 10);
+  EXPECT_TRUE(form.StatusText().startsWith("Write run failed: 10 records kept, 6 failed: "))
+      << form.StatusText().toStdString();
+  EXPECT_TRUE(form.StatusText().contains("FOREIGN KEY")) << form.StatusText().toStdString();
+}

@@ -1,3 +1,5 @@
+#include "app/Application.h"
+#include "app/EarlyLogRecords.h"
 #include "app/GraphSheet.h"
 #include "app/MainForm.h"
 #include "app/NativeParameters.h"
@@ -41,8 +43,9 @@ protected:
   {
     TestApplication();
     std::filesystem::create_directory(folder_.File("Config"));
+    TApplication::StartLog(folder_.File("Skorval.log"));
     repository_ = std::make_unique<TRepository>(nullptr, folder_.File("Config"));
-    form_ = std::make_unique<TForm1>(*repository_, &prompts_, nullptr, folder_.File("Skorval.log"));
+    form_ = std::make_unique<TForm1>(*repository_, &prompts_);
   }
   ~TForm1Test() override
   {
@@ -130,6 +133,27 @@ TEST_F(TForm1Test, StartsAsTheConsoleDescribes)
   EXPECT_TRUE(form.RunGraphix->isChecked());
   form.RunGraphix->trigger();
   EXPECT_FALSE(form.RunGraphix->isChecked());
+}
+
+// The settings are read before the window exists; what went wrong there
+// reaches its status bar all the same, the newest last.
+TEST(TForm1Start, SettingsWarningsReachTheStatusBar)
+{
+  TempFolder folder("tarvoque-form");
+  TestApplication();
+  std::filesystem::create_directory(folder.File("Config"));
+  std::ofstream(folder.File("Config/NativeConnection.xml")) << "<settings/>";
+  TApplication::StartLog(folder.File("Skorval.log"));
+  TEarlyLogRecords earlyRecords;
+  TRepository repository(nullptr, folder.File("Config"));
+  earlyRecords.Stop();
+  TTestPrompts prompts;
+  TForm1 form(repository, &prompts);
+  earlyRecords.HandTo(form);
+  EXPECT_TRUE(WaitUntil([&] {
+    return form.StatusText().contains(
+        QStringLiteral("NativeConnection.xml]: the document element is not named 'root'"));
+  })) << form.StatusText().toStdString();
 }
 
 TEST_F(TForm1Test, TabsSelectTheAccessPathAndItsTexts)
@@ -293,9 +317,10 @@ TEST(TForm1Settings, AStoredServerChoiceStartsUnticked)
     TRepository repository(nullptr, folder.File("Config"));
     repository.NativeSettings().Value = HcNativeParameters::Compose("localhost:/data/b.fdb", "SYSDBA", "x");
   }
+  TApplication::StartLog(folder.File("Skorval.log"));
   TRepository repository(nullptr, folder.File("Config"));
   TTestPrompts prompts;
-  TForm1 form(repository, &prompts, nullptr, folder.File("Skorval.log"));
+  TForm1 form(repository, &prompts);
   EXPECT_FALSE(form.CheckEmbedded->isChecked());
   EXPECT_EQ(form.DataSourcePanel->FullText(), "/data/b.fdb");
 }

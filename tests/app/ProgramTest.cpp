@@ -49,18 +49,20 @@ protected:
     log_ = folder_.File("bin/Skorval.log");
   }
 
-  // Starts the program, waits until its window has started the log, then
-  // sends SIGTERM and waits for the end. Returns the exit code.
-  int RunAndTerminate(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+  // Starts the program, waits until it has started the log and logged
+  // `waitFor` once more, then sends SIGTERM and waits for the end. Returns
+  // the exit code.
+  int RunAndTerminate(const std::string& waitFor = "The LogManager started.",
+                      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
   {
-    const std::size_t starts = Occurrences(Content(log_), "The LogManager started.");
+    const std::size_t starts = Occurrences(Content(log_), waitFor);
     QProcess process;
     process.setProgram(QString::fromStdString(program_));
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start();
     EXPECT_TRUE(process.waitForStarted(60000));
-    EXPECT_TRUE(WaitUntil([&] { return Occurrences(Content(log_), "The LogManager started.") > starts; }));
+    EXPECT_TRUE(WaitUntil([&] { return Occurrences(Content(log_), waitFor) > starts; }));
     process.terminate();
     EXPECT_TRUE(process.waitForFinished(120000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
@@ -76,8 +78,10 @@ TEST_F(ProgramTest, WithoutAConfigFolderTheProgramRunsAndOnlyTheWritesFail)
 {
   EXPECT_EQ(RunAndTerminate(), 0);
   const std::string log = Content(log_);
-  // The reads came before the log was started: no record of them.
-  EXPECT_EQ(log.find("does not exist"), std::string::npos);
+  // The log is started before the settings are read: both reads are told.
+  EXPECT_EQ(Occurrences(log, "does not exist"), 2u);
+  EXPECT_LT(log.find("The LogManager started."), log.find("DataSource.xml] does not exist"));
+  EXPECT_NE(log.find("HcNativeConfiguration::ReadFromFile"), std::string::npos);
   EXPECT_EQ(Occurrences(log, "Can't open file ["), 2u);
   EXPECT_NE(log.find("HcDataSourceConfiguration::WriteToFile"), std::string::npos);
   EXPECT_NE(log.find("HcNativeConfiguration::WriteToFile"), std::string::npos);
@@ -107,6 +111,32 @@ TEST_F(ProgramTest, SettingsAreReadAtStartAndWrittenAtTheEnd)
   ASSERT_TRUE(std::filesystem::exists(dataSource));
   EXPECT_EQ(Permissions(dataSource), 0600u);
   EXPECT_EQ(Content(log_).find("Can't open file"), std::string::npos);
+}
+
+// Settings files no program can read: told in the log, with the file and
+// the reason, and the program runs on; the FIFO does not hang it.
+TEST_F(ProgramTest, UnreadableSettingsAreWarningsAndNothingHangs)
+{
+  std::filesystem::create_directory(folder_.File("Config"));
+  const std::string native = folder_.File("Config/NativeConnection.xml");
+  ASSERT_EQ(::mkfifo(native.c_str(), 0600), 0);
+  std::ofstream(folder_.File("Config/DataSource.xml"), std::ios::binary)
+      << std::string("\x89PNG\r\n\x1a\n\0\0", 10);
+  EXPECT_EQ(RunAndTerminate("to read: a FIFO, not a regular file"), 0);
+
+  const std::string log = Content(log_);
+  EXPECT_EQ(
+      Occurrences(log, "WARNING   Can't open file [" + native + "] to read: a FIFO, not a regular file"), 1u)
+      << log;
+  EXPECT_EQ(Occurrences(log, "WARNING   File [" + folder_.File("Config/DataSource.xml") + "]: "), 1u) << log;
+  // At the end the FIFO is left as it is, and the other file is replaced.
+  struct stat status {};
+  ASSERT_EQ(::lstat(native.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+  EXPECT_EQ(Occurrences(log, "Can't open file [" + native + "] to write: a FIFO"), 1u);
+  EXPECT_EQ(
+      Content(folder_.File("Config/DataSource.xml")).rfind("<?xml version=\"1.0\" standalone=\"yes\"?>", 0),
+      0u);
 }
 
 TEST_F(ProgramTest, VersionAndHelpAnswerWithoutADisplay)
@@ -150,7 +180,7 @@ TEST_F(ProgramTest, TheInstalledConsoleKeepsItsFilesInTheUsersFolders)
   environment.insert(QStringLiteral("HOME"), QString::fromStdString(home));
   environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
   environment.remove(QStringLiteral("XDG_STATE_HOME"));
-  EXPECT_EQ(RunAndTerminate(environment), 0);
+  EXPECT_EQ(RunAndTerminate("The LogManager started.", environment), 0);
 
   const std::string settings = home + "/.config/tarvoque";
   EXPECT_EQ(Permissions(settings), 0700u);

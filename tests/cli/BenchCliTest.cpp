@@ -1,9 +1,14 @@
 // tarvoque-bench end to end: the built program run in a fresh folder.
 #include "BenchmarkDatabaseFixture.h"
 #include "CommandOutcome.h"
+#include "SmallDisk.h"
 #include "TempFolder.h"
+#include "backends/BenchmarkBackends.h"
 #include "cli/BenchOptions.h"
+#include "cli/BenchRunner.h"
 #include "engine/CommaText.h"
+#include "engine/DatabaseLogic.h"
+#include "engine/Statements.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +18,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 
 namespace {
 
 using Outcome = CommandOutcome;
 
+// Standard error (and standard output unless the arguments redirect it).
 Outcome RunBench(const std::string& folder, const std::string& arguments, const std::string& environment = "")
 {
-  return RunCommand("cd '" + folder + "' && " + environment + " '" TARVOQUE_BENCH_PROGRAM "' " + arguments +
-                    " 2>&1");
+  return RunCommand("cd '" + folder + "' && { " + environment + " '" TARVOQUE_BENCH_PROGRAM "' " + arguments +
+                    "; } 2>&1");
 }
 
 std::string ReadFile(const std::string& path)
@@ -224,6 +234,24 @@ TEST(BenchCli, AnInterruptTerminateOrHangUpStopsTheRunAndReportsWhatWasWritten)
   }
 }
 
+// A signal while the runner connects, makes the tables or writes the devices
+// (the flag is up before RunPath starts): no write begins, and no run of 0
+// records at 0 records/s is reported as if it had been measured.
+TEST(BenchRunner, AStopBeforeTheWriteBeginsReportsNoRun)
+{
+  const BenchmarkDatabaseFixture database;
+  HcBenchOptions options;
+  options.devices = 10;
+  options.records = 100;
+  const std::atomic<bool> stop{true};
+  HcBenchRunner runner(options, MakeBenchmarkDatabase, nullptr);
+  runner.SetStopFlag(&stop);
+  ASSERT_TRUE(runner.RunPath({0, database.ConnectionString(), database.Path()})) << runner.Error();
+  EXPECT_TRUE(runner.Stopped());
+  EXPECT_TRUE(runner.Runs().empty());
+  EXPECT_EQ(database.QueryLong("SELECT COUNT(*) FROM DEVICE_DATA"), 0);
+}
+
 TEST(BenchCli, ASecondSignalEndsAtOnceAndLeavesNoClientConfigurationBehind)
 {
   TempFolder folder("tarvoque-cli");
@@ -285,6 +313,130 @@ TEST(BenchCli, AFailureNamesTheLogOnlyWhenTheLogCouldBeWritten)
   EXPECT_NE(unwritten.output.find("(no log could be written to " + log + ")"), std::string::npos) << unwritten.output;
 }
 
+TEST(BenchCli, KeptTablesKeepTheirDevicesAndTheReportCountsWhatWasStored)
+{
+  TempFolder folder("tarvoque-cli");
+  const std::string database = folder.File("tarvoque-bench.fdb");
+  ASSERT_EQ(RunBench(folder.Path(), "--devices 5 --records 10 --no-read").status, 0);
+
+  // Another device list over kept tables is refused before anything is
+  // written: its records would refer to devices that are not there.
+  const Outcome other = RunBench(folder.Path(), "--devices 8 --records 16 --keep-tables --no-read --json other.json");
+  EXPECT_EQ(other.status, 1) << other.output;
+  EXPECT_NE(other.output.find("--keep-tables: " + database + " holds 5 devices (SN00000 to SN00004), not the 8"),
+            std::string::npos)
+      << other.output;
+  EXPECT_EQ(CountRecords(database), 10);
+
+  // The same list is used as stored: no device is written again, so no
+  // unique-key failure, and the report says what was added.
+  const std::string log = std::filesystem::path(TARVOQUE_BENCH_PROGRAM).parent_path() / "tarvoque-bench.log";
+  const Outcome same = RunBench(folder.Path(), "--devices 5 --records 10 --keep-tables --json same.json");
+  ASSERT_EQ(same.status, 0) << same.output;
+  EXPECT_EQ(CountRecords(database), 20);
+  const std::string report = ReadFile(folder.File("same.json"));
+  for (const char* piece : {"\"operation\": \"write\", \"devices\": 5, \"records\": 10, \"failed\": 0",
+                            "\"operation\": \"read\", \"devices\": 5, \"records\": 20, \"failed\": 0"})
+    EXPECT_NE(report.find(piece), std::string::npos) << piece << "\n" << report;
+  EXPECT_EQ(ReadFile(log).find("violation of PRIMARY or UNIQUE KEY constraint \"INTEG_"), std::string::npos);
+}
+
+TEST(BenchCli, AHalfSchemaIsRepaired)
+{
+  // DEVICE_LIST alone, as a drop or create that stopped half way leaves it.
+  for (const char* sql : {"CREATE_TABLES_I", "CREATE TABLE DEVICE_DATA (SERIAL_NUMBER VARCHAR(32))"}) {
+    BenchmarkDatabaseFixture database;
+    {
+      auto direct = database.Open();
+      const std::string text = LoadStatement(sql);
+      direct->ExecuteSql(text.empty() ? std::string(sql) : text);
+    }
+    const Outcome outcome = RunBench(database.Folder().Path(), "--database bench.fdb --devices 5 --records 10");
+    EXPECT_EQ(outcome.status, 0) << sql << "\n" << outcome.output;
+    EXPECT_EQ(CountRecords(database.Path()), 10) << sql;
+  }
+}
+
+TEST(BenchCli, EveryOutputIsWrittenOrTheRunFails)
+{
+  TempFolder folder("tarvoque-cli");
+  const std::string database = folder.File("tarvoque-bench.fdb");
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* says;
+    bool measures;  // whether the benchmark ran before the failure
+  };
+  const Case cases[] = {
+      {"--csv ''", 2, "--csv needs a file name", false},
+      {"--json ''", 2, "--json needs a file name", false},
+      {"--graph ''", 2, "--graph takes a file name ending in .svg, .png or .pdf", false},
+      {"--json no/such/run.json", 1, "cannot write no/such/run.json: the folder no/such does not exist", false},
+      {"--graph no/such/run.svg", 1, "cannot write no/such/run.svg: the folder no/such does not exist", false},
+      {"--csv .", 1, "cannot write .: it is a folder", false},
+      {"--json /dev/full", 1, "cannot write /dev/full: No space left on device", true},
+      {"--csv /dev/full", 1, "cannot write /dev/full: No space left on device", true},
+      {"> /dev/full", 1, "cannot write the summary to standard output", true},
+      {">&-", 1, "cannot write the summary to standard output", true},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(database);
+    const Outcome outcome =
+        RunBench(folder.Path(), std::string("--devices 5 --records 10 --no-read ") + c.arguments);
+    EXPECT_EQ(outcome.status, c.status) << c.arguments << "\n" << outcome.output;
+    EXPECT_NE(outcome.output.find(c.says), std::string::npos) << c.arguments << "\n" << outcome.output;
+    EXPECT_EQ(std::filesystem::exists(database), c.measures) << c.arguments;
+  }
+}
+
+TEST(BenchCli, AGraphOnAFullDiskIsAFailure)
+{
+  TempFolder folder("tarvoque-cli");
+  SmallDisk small(folder.File("disk"), "16k");
+  if (!small.Mounted())
+    GTEST_SKIP() << small.Why();
+  const std::string& disk = small.Path();
+  {
+    // Fill the disk, so that no file written there gets a byte.
+    std::ofstream filler(disk + "/filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    for (int i = 0; i < 16 && filler; ++i)
+      filler << block;
+  }
+  for (const char* name : {"graph.svg", "graph.png", "run.json"}) {
+    const std::string file = disk + "/" + name;
+    const std::string option = std::string(name).ends_with(".json") ? "--json " : "--graph ";
+    const Outcome outcome = RunBench(folder.Path(), "--devices 5 --records 10 --no-read " + option + file);
+    EXPECT_EQ(outcome.status, 1) << name << "\n" << outcome.output;
+    EXPECT_NE(outcome.output.find("cannot write " + file + ": No space left on device"), std::string::npos)
+        << outcome.output;
+  }
+}
+
+// The manual page is written apart from the usage text; every option the
+// program takes must be in its synopsis and its list of options (so at
+// least twice), in the page's own spelling of the dashes.
+TEST(BenchManual, DescribesEveryOptionOfTheUsage)
+{
+  const std::string manual = ReadFile(TARVOQUE_BENCH_MANUAL);
+  ASSERT_FALSE(manual.empty());
+  const std::string usage = BenchUsage;
+  const std::regex option("--[a-z][a-z-]*");
+  const std::set<std::string> options(std::sregex_token_iterator(usage.begin(), usage.end(), option),
+                                      std::sregex_token_iterator());
+  ASSERT_GT(options.size(), 10u);
+  for (const std::string& name : options) {
+    std::string spelled;
+    for (const char c : name) spelled += c == '-' ? std::string("\\-") : std::string(1, c);
+    // Whole words only: "--no-read" is not "--no".
+    std::size_t count = 0;
+    for (std::size_t at = manual.find(spelled); at != std::string::npos; at = manual.find(spelled, at + 1))
+      if (at + spelled.size() < manual.size() && std::strchr(" \n", manual[at + spelled.size()]) != nullptr)
+        ++count;
+    EXPECT_GE(count, 2u) << name;
+  }
+}
+
 TEST(BenchOptions, Defaults)
 {
   const HcBenchParse parse = ParseBenchOptions({});
@@ -297,6 +449,12 @@ TEST(BenchOptions, Defaults)
   EXPECT_TRUE(parse.options.read);
   EXPECT_FALSE(parse.options.keepTables);
   EXPECT_EQ(parse.options.progressSeconds, 5u);
+  EXPECT_EQ(parse.options.seed, HcDatabaseLogic::DefaultSeed);
+  EXPECT_EQ(ParseBenchOptions({"--seed", "7"}).options.seed, 7u);
+  for (const char* refused : {"0", "2147483647", "x"})
+    EXPECT_NE(ParseBenchOptions({"--seed", refused}).error.find("--seed takes a whole number from 1"),
+              std::string::npos)
+        << refused;
 }
 
 TEST(BenchCli, VersionAndHelpSayWhatTheProgramIsAndWhereItsFilesAre)
@@ -326,6 +484,18 @@ TEST(BenchCli, VersionAndHelpSayWhatTheProgramIsAndWhereItsFilesAre)
       << help.output;
   EXPECT_NE(help.output.find("  log       " + bin + "/tarvoque-bench.log\n"), std::string::npos)
       << help.output;
+  // Started through the dynamic loader, whose file the kernel then runs, the
+  // program still knows where it lies (not beside the system's libraries).
+  const char* const loader = "/lib64/ld-linux-x86-64.so.2";
+  if (::access(loader, X_OK) == 0) {
+    const Outcome loaded =
+        RunCommand("cd '" + folder.Path() + "' && " + loader + " '" + program + "' --help 2>&1");
+    EXPECT_EQ(loaded.status, 0) << loaded.output;
+    EXPECT_NE(loaded.output.find("  settings  " + config + " (Credentials.xml)\n"), std::string::npos)
+        << loaded.output;
+    EXPECT_NE(loaded.output.find("  log       " + bin + "/tarvoque-bench.log\n"), std::string::npos)
+        << loaded.output;
+  }
   // Neither asks for anything to be written.
   EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }

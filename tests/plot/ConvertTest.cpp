@@ -1,8 +1,11 @@
 #include "plot/Convert.h"
 
+#include "ScopedLocale.h"
+
 #include <gtest/gtest.h>
 
-#include <locale>
+#include <clocale>
+#include <cstdlib>
 
 #include "plot/Mathext.h"
 
@@ -86,13 +89,17 @@ TEST(Convert, FormatsFloatsWithDecimalPoint)
 // A process whose locale writes decimal commas still gets decimal points.
 TEST(Convert, IgnoresTheLocaleDecimalSeparator)
 {
-  struct Comma : std::numpunct<char> {
-    char do_decimal_point() const override { return ','; }
-  };
-  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new Comma));
+  const ScopedCLocale comma(LC_NUMERIC, CommaLocaleName);
+  if (!comma.Active())
+    GTEST_SKIP() << "no locale " << CommaLocaleName << " on this system (scripts/install-deps.sh makes it)";
+  // The C library itself now writes and reads a decimal comma.
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  ASSERT_EQ(std::strtod("1,5", nullptr), 1.5);
   EXPECT_EQ(FloatToStrFP(1234.5L, ffGeneral, 5, 5), "1234.5");
+  EXPECT_EQ(FloatToStrFP(0.25L, ffFixed, 15, 2), "0.25");
+  EXPECT_EQ(FloatToStrP(-1.5L), "-1.5");
   EXPECT_EQ(StrToFloatP("1234.5"), 1234.5L);
-  std::locale::global(previous);
+  EXPECT_THROW(StrToFloatP("1234,5"), EConvertError);
 }
 
 TEST(Convert, ParsesDecimalTextOnly)

@@ -83,6 +83,36 @@ TEST(KcBase64, TrailingZeroBytesAreDroppedUnlessAllAreZero)
   }
 }
 
+// The exact decoding keeps every byte and refuses what is not Base64.
+TEST(KcBase64, ExactDecoding)
+{
+  struct Case {
+    std::string text;
+    bool valid;
+    std::string plain;
+  };
+  const Case cases[] = {
+      {"YQAA", true, std::string("a\0\0", 3)},
+      {"YWJjAA==", true, std::string("abc\0", 4)},
+      {"AA==", true, std::string(1, '\0')},
+      {"", true, ""},
+      {" YW\r\nJj\t", true, "abc"},
+      {"YWJ", false, ""},               // not whole groups
+      {"YW=j", false, ""},              // padding inside
+      {"Y===", false, ""},              // too much padding
+      {"YWJj====", false, ""},          // a group of padding
+      {"YW*j", false, ""},              // outside the alphabet
+      {"\xd9\xd7\xca\xea", false, ""},  // the high-bit forms Decode takes
+  };
+  KcBase64 coder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string bytes = "untouched";
+    EXPECT_EQ(coder.DecodeExact(c.text, bytes), c.valid);
+    EXPECT_EQ(bytes, c.valid ? c.plain : "untouched");
+  }
+}
+
 TEST(KcBase64, BuffersGrowInWholeBlocks)
 {
   struct Case {

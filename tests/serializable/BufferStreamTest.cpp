@@ -1,3 +1,4 @@
+#include "KcAssertions.h"
 #include "serializable/BufferStream.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 
 using namespace Serializable;
 using SerializableTest::ByteStream;
-using SerializableTest::ExpectKcException;
 
 TEST(KcBufferStream, GrowsInStepsAndKeepsTheBytes)
 {
@@ -40,30 +40,35 @@ TEST(KcBufferStream, ReadsStayWithinTheBytesWritten)
   stream.WriteBytes("abcdef", 6);
   char out[8] = {};
   // The position is at the end after writing.
-  ExpectKcException([&] { stream.ReadBytes(out, 1); }, AdapterErrorType, ReadPastEnd,
-                    "Can't read 1 bytes at position 6 of 6");
+  EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { stream.ReadBytes(out, 1); }, AdapterErrorType, ReadPastEnd,
+                                      "Can't read 1 bytes at position 6 of 6"));
   stream.SetPosition(2);
   stream.ReadBytes(out, 4);
   EXPECT_EQ(std::string(out, 4), "cdef");
   stream.SetPosition(4);
-  ExpectKcException([&] { stream.ReadBytes(out, 3); }, AdapterErrorType, ReadPastEnd);
+  EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { stream.ReadBytes(out, 3); }, AdapterErrorType, ReadPastEnd));
   EXPECT_EQ(stream.GetPosition(), 4u);  // a refused read moves nothing
-  ExpectKcException([&] { stream.ReadBytes(out, 0xFFFFFFFFu); }, AdapterErrorType, ReadPastEnd);
-  ExpectKcException([&] { stream.SetPosition(7); }, AdapterErrorType, ReadPastEnd);
+  EXPECT_TRUE(
+      kc_test::ThrowsKcOfType([&] { stream.ReadBytes(out, 0xFFFFFFFFu); }, AdapterErrorType, ReadPastEnd));
+  EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { stream.SetPosition(7); }, AdapterErrorType, ReadPastEnd));
   stream.Reset();
-  ExpectKcException([&] { stream.ReadBytes(out, 1); }, AdapterErrorType, ReadPastEnd);
+  EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { stream.ReadBytes(out, 1); }, AdapterErrorType, ReadPastEnd));
 }
 
 TEST(KcBufferStream, TextOperationsAreNotProvided)
 {
   ByteStream stream;
   EXPECT_FALSE(stream.IsText());
-  ExpectKcException([&] { stream.LoadText("x"); }, StreamErrorType, OperationNotProvided, "");
-  ExpectKcException([&] { (void)stream.GetText(); }, StreamErrorType, OperationNotProvided, "");
+  EXPECT_TRUE(
+      kc_test::ThrowsKcOfType([&] { stream.LoadText("x"); }, StreamErrorType, OperationNotProvided, ""));
+  EXPECT_TRUE(
+      kc_test::ThrowsKcOfType([&] { (void)stream.GetText(); }, StreamErrorType, OperationNotProvided, ""));
   // Neither is a binary value in a stream that does not store one.
   KcEncryptionAlgorithmBuffer buffer;
   KcSerializable object("Object");
   object.AddProperty(buffer, "Blob");
-  ExpectKcException([&] { object.Write(&stream); }, AdapterErrorType, BinaryValueNotSupported, "");
-  ExpectKcException([&] { object.Read(&stream); }, AdapterErrorType, BinaryValueNotSupported, "");
+  EXPECT_TRUE(
+      kc_test::ThrowsKcOfType([&] { object.Write(&stream); }, AdapterErrorType, BinaryValueNotSupported, ""));
+  EXPECT_TRUE(
+      kc_test::ThrowsKcOfType([&] { object.Read(&stream); }, AdapterErrorType, BinaryValueNotSupported, ""));
 }

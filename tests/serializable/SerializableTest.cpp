@@ -1,3 +1,4 @@
+#include "KcAssertions.h"
 #include "serializable/Serializable.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 
 using namespace Serializable;
 using SerializableTest::DataSourceSettings;
-using SerializableTest::ExpectKcException;
 using SerializableTest::MixedSettings;
 
 namespace {
@@ -81,13 +81,13 @@ TEST(KcSerializable, TransferFailuresCarryTheirMessages)
   WithEmptySlot holes;
   RefusingAdapter refusing;
   KcXmlStream stream;
-  ExpectKcException([&] { settings.Write(nullptr); }, ModelErrorType, NoAdapter, "");
-  ExpectKcException([&] { settings.Read(nullptr); }, ModelErrorType, NoAdapter, "");
-  ExpectKcException([&] { skipping.Write(&stream); }, ModelErrorType, NotWritten, "");
-  ExpectKcException([&] { holes.Write(&stream); }, ModelErrorType, NullPropertySlot);
-  ExpectKcException([&] { holes.Verify(KcAbstractSerializable::StateRead); }, ModelErrorType,
-                    NullPropertySlot);
-  ExpectKcException([&] { settings.Write(&refusing); }, ModelErrorType, ValueNotWritten);
+  EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { settings.Write(nullptr); }, ModelErrorType, NoAdapter, ""));
+  EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { settings.Read(nullptr); }, ModelErrorType, NoAdapter, ""));
+  EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { skipping.Write(&stream); }, ModelErrorType, NotWritten, ""));
+  EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { holes.Write(&stream); }, ModelErrorType, NullPropertySlot));
+  EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { holes.Verify(KcAbstractSerializable::StateRead); },
+                                      ModelErrorType, NullPropertySlot));
+  EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { settings.Write(&refusing); }, ModelErrorType, ValueNotWritten));
   EXPECT_EQ(settings.GetProperties()[0]->GetState(), KcAbstractSerializable::StateRegistered);
 
   // Write the full object, then read it back with the skipping reader.
@@ -98,7 +98,7 @@ TEST(KcSerializable, TransferFailuresCarryTheirMessages)
   twoStrings.AddProperty(b, "Second");
   twoStrings.Write(&full);
   full.AsInput().Begin();
-  ExpectKcException([&] { skipping.Read(&full); }, ModelErrorType, NotRead, "");
+  EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { skipping.Read(&full); }, ModelErrorType, NotRead, ""));
   EXPECT_EQ(skipping.First, "1");  // values read before the failure keep them
 }
 
@@ -111,7 +111,7 @@ TEST(KcSerializable, UnconvertibleValueFailsAndLeavesTheAtom)
   stream.AsInput().Begin();
   MixedSettings settings;
   settings.Count = 5;
-  ExpectKcException([&] { settings.Read(&stream); }, ModelErrorType, ValueNotRead);
+  EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { settings.Read(&stream); }, ModelErrorType, ValueNotRead));
   EXPECT_EQ(settings.Name, "n");
   EXPECT_EQ(settings.Count, 5);
   auto* inner = dynamic_cast<KcSerializable*>(settings.GetProperties()[1].get());
@@ -152,8 +152,9 @@ TEST(KcSerializable, AssignPairsPropertiesByName)
                                               static_cast<const KcAbstractSerializable*>(&renamed),
                                               static_cast<const KcAbstractSerializable*>(&shorter),
                                               static_cast<const KcAbstractSerializable*>(&wrongType)}) {
-    ExpectKcException([&] { settings.Assign(other); }, ModelErrorType, AssignMismatch, "");
+    EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { settings.Assign(other); }, ModelErrorType, AssignMismatch, ""));
   }
   EXPECT_EQ(settings.DataSource, "from longer");
-  ExpectKcException([&] { settings.GetProperties()[0]->Assign(&settings); }, ModelErrorType, AssignMismatch);
+  EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { settings.GetProperties()[0]->Assign(&settings); }, ModelErrorType,
+                                      AssignMismatch));
 }

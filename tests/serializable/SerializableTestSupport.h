@@ -1,5 +1,4 @@
-// Helpers shared by the serialization tests: checking a KcException's
-// numbers and text, a temporary folder, a byte stream over the buffer
+// Helpers shared by the serialization tests: a byte stream over the buffer
 // stream, and the settings objects the tests store.
 #pragma once
 
@@ -18,44 +17,6 @@
 #include "support/Exception.h"
 
 namespace SerializableTest {
-
-// Runs `action`, which must throw a KcException of this type and message
-// (and, when given, this text).
-inline void ExpectKcException(const std::function<void()>& action, std::uint32_t type, std::uint32_t message,
-                              std::optional<std::string> text = std::nullopt)
-{
-  try {
-    action();
-    ADD_FAILURE() << "no exception, wanted type " << type << " message " << message;
-  } catch (const KcException& e) {
-    EXPECT_EQ(e.GetType(), type);
-    EXPECT_EQ(e.GetMessage(), message);
-    if (text) {
-      EXPECT_EQ(e.GetMessageText(), *text);
-    }
-  }
-}
-
-class TemporaryFolder {
-public:
-  TemporaryFolder()
-  {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarvoque-ser-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      throw std::runtime_error("mkdtemp failed");
-    }
-    path_ = pattern;
-  }
-  ~TemporaryFolder()
-  {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-  std::filesystem::path path_;
-};
 
 // A binary stream: values as raw bytes in registration order (strings with
 // a 32-bit length first), no names or types. Reading starts at byte 0.

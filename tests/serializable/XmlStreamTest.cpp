@@ -1,7 +1,11 @@
+#include "KcAssertions.h"
+#include "TempFolder.h"
 #include "serializable/XmlStream.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,7 +16,6 @@
 using namespace Serializable;
 using SerializableTest::DataSourceSettings;
 using SerializableTest::EmptySettings;
-using SerializableTest::ExpectKcException;
 using SerializableTest::MixedSettings;
 using SerializableTest::NativeSettings;
 
@@ -92,7 +95,7 @@ TEST(KcXmlStream, ConsecutiveObjectsBecomeChildrenOfRootInOrder)
   nativeBack.Read(&reader);
   EXPECT_EQ(dataSourceBack.DataSource, "");
   EXPECT_EQ(nativeBack.Parameters, "database_name=x");
-  ExpectKcException([&] { nativeBack.Read(&reader); }, AdapterErrorType, NoElement, "");
+  EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { nativeBack.Read(&reader); }, AdapterErrorType, NoElement, ""));
 }
 
 TEST(KcXmlStream, ValuesRoundTrip)
@@ -102,14 +105,13 @@ TEST(KcXmlStream, ValuesRoundTrip)
   settings.Ratio = 0.1;
   // Ends in a non-zero byte: Base64 decoding drops trailing zeros.
   settings.Blob = KcEncryptionAlgorithmBuffer(std::string_view("\x00\xff\x10zz", 5));
-  const std::string texts[] = {"",
-                               " ",
-                               "  two blanks around  ",
-                               "a&b<c>d]]>e",
-                               "quotes \" and '",
-                               "line\nbreak\tand tab",
-                               "Provider=LCPI.IBProvider;Password=p;",
-                               "\xc3\xa4 and raw \xe4 bytes"};
+  const std::string texts[] = {
+      "", " ", "  two blanks around  ", "\n", "a&b<c>d]]>e", "quotes \" and '", "line\nbreak\tand tab",
+      "Provider=LCPI.IBProvider;Password=p;", "\xc3\xa4 and \xf0\x9f\x96\xa8 in UTF-8",
+      // Neither can XML carry as text.
+      "carriage\rreturn", "CR LF\r\n", "\r", std::string("nul\0inside and at the end\0", 26),
+      "control \x01 \x1f \x7f", "\xc3\xa4 and raw \xe4 bytes", "/Daten/M\xfcller.fdb",
+      "surrogate \xed\xa0\x80, U+FFFE \xef\xbf\xbe, overlong \xc0\xaf", "cut \xe2\x82"};
   for (const std::string& text : texts) {
     settings.Name = text;
     KcXmlStream stream(true);
@@ -123,6 +125,94 @@ TEST(KcXmlStream, ValuesRoundTrip)
     EXPECT_EQ(back.Count, settings.Count);
     EXPECT_EQ(back.Ratio, settings.Ratio);
     EXPECT_EQ(back.Blob, settings.Blob);
+  }
+}
+
+// Values XML cannot carry as text are written in Base64 and marked; every
+// file the stream writes is one that an XML 1.0 reader other than ours
+// accepts, and ordinary values stay plain text.
+TEST(KcXmlStream, EveryWrittenFileIsXml)
+{
+  const struct {
+    std::string value;
+    bool plain;
+  } cases[] = {
+      {"Provider=Tarvoque.Firebird;Data Source=/data/bench.fdb", true},
+      {"\xc3\xbc in UTF-8", true},
+      {"tab\tand\nline feed", true},
+      {"M\xfcller", false},
+      {"a\rb", false},
+      {"\x01", false},
+      {std::string(1, '\0'), false},
+  };
+  TempFolder folder{"tarvoque-ser"};
+  const std::string path = folder.File("value.xml");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    DataSourceSettings settings;
+    settings.DataSource = c.value;
+    KcXmlStream stream(true);
+    settings.Write(&stream);
+    stream.AsOutput().Begin();
+    const std::string text = stream.GetText();
+    EXPECT_EQ(text.find("encoding=\"base64\"") == std::string::npos, c.plain) << text;
+    if (c.plain) {
+      EXPECT_NE(text.find(">" + c.value + "<"), std::string::npos) << text;
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    EXPECT_EQ(std::system(("xmllint --noout " + path + " 2>&1").c_str()), 0) << text;
+  }
+}
+
+// A value is the element's whole character data; files written before
+// values were encoded read as they always did.
+TEST(KcXmlStream, ValuesAreTheWholeTextOfTheirElement)
+{
+  const struct {
+    const char* what;
+    const char* element;
+    bool reads;
+    std::string value;
+  } cases[] = {
+      {"text around a comment", "c<!--x-->d", true, "cd"},
+      {"text and CDATA", "a<![CDATA[<b>&amp;]]>c<?pi x?>", true, "a<b>&amp;c"},
+      {"a character reference of an older file", "a&#01;b&#13;", true,
+       "a\x01"
+       "b\r"},
+      {"raw Latin-1 of an older file", "M\xfcller", true, "M\xfcller"},
+      {"Base64", "YQ1i", true, "a\rb"},
+      {"an element inside", "ab<x/>cd", false, ""},
+      {"an element only", "<x>secret</x>", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool encoded = std::string(c.what) == "Base64";
+    const std::string text = std::string(
+                                 "<root><DataSource type=\"Serializable::KcSerializable\">"
+                                 "<DataSource type=\"KcAnsiString\"") +
+                             (encoded ? " encoding=\"base64\"" : "") + ">" + c.element +
+                             "</DataSource></DataSource></root>";
+    KcXmlStream stream;
+    LoadForReading(stream, text);
+    DataSourceSettings settings;
+    if (c.reads) {
+      settings.Read(&stream);
+      EXPECT_EQ(settings.DataSource, c.value);
+    } else {
+      EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { settings.Read(&stream); }, ModelErrorType, ValueNotRead,
+                                          "'DataSource' has no readable value"));
+    }
+  }
+
+  // A mark the stream does not know, or a Base64 text that is not one.
+  for (const char* attributes : {"encoding=\"rot13\"", "encoding=\"base64\""}) {
+    SCOPED_TRACE(attributes);
+    KcXmlStream stream;
+    LoadForReading(stream, std::string("<root><DataSource type=\"Serializable::KcSerializable\">"
+                                       "<DataSource type=\"KcAnsiString\" ") +
+                               attributes + ">not*base64</DataSource></DataSource></root>");
+    DataSourceSettings settings;
+    EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { settings.Read(&stream); }, ModelErrorType, ValueNotRead));
   }
 }
 
@@ -155,12 +245,12 @@ TEST(KcXmlStream, ReadingChecksEveryElement)
     SCOPED_TRACE(c.what);
     KcXmlStream stream;
     DataSourceSettings settings;
-    ExpectKcException(
+    EXPECT_TRUE(kc_test::ThrowsKcOfType(
         [&] {
           LoadForReading(stream, c.text);
           settings.Read(&stream);
         },
-        AdapterErrorType, c.message, c.messageText);
+        AdapterErrorType, c.message, c.messageText));
   }
 
   // A property element without its element reads as a failed value.
@@ -168,12 +258,12 @@ TEST(KcXmlStream, ReadingChecksEveryElement)
   LoadForReading(stream,
                  "<root><DataSource type=\"Serializable::KcSerializable\">text only</DataSource></root>");
   DataSourceSettings settings;
-  ExpectKcException([&] { settings.Read(&stream); }, ModelErrorType, ValueNotRead);
+  EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { settings.Read(&stream); }, ModelErrorType, ValueNotRead));
 
   // Reading without Begin finds nothing.
   KcXmlStream unbegun;
   unbegun.LoadText(DataSourceFile);
-  ExpectKcException([&] { settings.Read(&unbegun); }, AdapterErrorType, NoElement, "");
+  EXPECT_TRUE(kc_test::ThrowsKcOfType([&] { settings.Read(&unbegun); }, AdapterErrorType, NoElement, ""));
 }
 
 TEST(KcXmlStream, TextThatIsNotXmlFailsWithTheParserMessage)
@@ -182,18 +272,30 @@ TEST(KcXmlStream, TextThatIsNotXmlFailsWithTheParserMessage)
   for (const char* text : texts) {
     SCOPED_TRACE(text);
     KcXmlStream stream(true);
-    try {
-      stream.LoadText(text);
-      ADD_FAILURE() << "parsed";
-    } catch (const KcException& e) {
-      EXPECT_EQ(e.GetType(), AdapterErrorType);
-      EXPECT_EQ(e.GetMessage(), XmlParseFailed);
-      EXPECT_NE(e.GetMessageText().find(" at offset "), std::string::npos) << e.GetMessageText();
-      EXPECT_EQ(e.GetMessageText().find_first_of("\r\n"), std::string::npos);
-    }
+    // One line that says where the parser stopped.
+    EXPECT_TRUE(
+        kc_test::ThrowsKcOfType([&] { stream.LoadText(text); }, AdapterErrorType, XmlParseFailed,
+                                ::testing::AllOf(::testing::HasSubstr(" at offset "),
+                                                 ::testing::Not(::testing::ContainsRegex("[\r\n]")))));
     // The failed load leaves an empty document behind.
     EXPECT_EQ(stream.GetText(), "<?xml version=\"1.0\" standalone=\"yes\"?>\n");
   }
+}
+
+// Indentation grows with the depth: a deep document is written without it,
+// so its text stays about as large as what was read.
+TEST(KcXmlStream, DeepDocumentsWriteWithoutIndentation)
+{
+  std::string deep = "<root>";
+  for (int i = 0; i < 20000; ++i) deep += "<a>";
+  for (int i = 0; i < 20000; ++i) deep += "</a>";
+  deep += "</root>";
+  KcXmlStream stream;
+  stream.LoadText(deep);
+  const std::string text = stream.GetText();
+  EXPECT_LT(text.size(), 2 * deep.size());
+  KcXmlStream again;
+  EXPECT_NO_THROW(again.LoadText(text));
 }
 
 TEST(KcXmlStream, ResetStartsAnEmptyDocument)

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -131,6 +134,46 @@ TEST_F(FatherTest, AppendAndSwapMoveWholeLists)
   other.Append(list);  // into a list that ends at a tail
   EXPECT_EQ(Values(other), (std::vector<int>{0, 1, 10, 11, 20}));
   // other's destructor deletes its nodes; TearDown checks that none are left.
+}
+
+// A list whose links a test breaks on purpose. It is never destroyed: it no
+// longer knows which nodes are its own, so the test owns them instead.
+template <typename List>
+class Abandoned {
+public:
+  Abandoned() { new (storage_) List; }
+  List& operator*() { return *std::launder(reinterpret_cast<List*>(storage_)); }
+
+private:
+  alignas(List) unsigned char storage_[sizeof(List)];
+};
+
+TEST(FatherValidityTest, DetectsABrokenList)
+{
+  using Breaker = void (*)(KgFather<Node> & list, KgFather<Node> & other, Node* const* nodes);
+  const std::pair<const char*, Breaker> cases[] = {
+      {"a node added a second time",
+       [](KgFather<Node>& list, KgFather<Node>&, Node* const* nodes) { list.AddTail(nodes[0]); }},
+      {"a node taken into another list",
+       [](KgFather<Node>&, KgFather<Node>& other, Node* const* nodes) { other.AddTail(nodes[1]); }},
+      {"a node unlinked by another list, which miscounts",
+       [](KgFather<Node>&, KgFather<Node>& other, Node* const* nodes) { other.Remove(nodes[1]); }},
+  };
+  for (const auto& [name, breakIt] : cases) {
+    SCOPED_TRACE(name);
+    std::vector<std::unique_ptr<Node>> owned;
+    Node* nodes[3];
+    Abandoned<KgFather<Node>> list;
+    Abandoned<KgFather<Node>> other;
+    for (int i = 0; i < 3; ++i) {
+      owned.push_back(std::make_unique<Node>(i));
+      nodes[i] = (*list).AddTail(owned.back().get());
+    }
+    ASSERT_TRUE((*list).IsValid());
+    breakIt(*list, *other, nodes);
+    EXPECT_FALSE((*list).IsValid());
+  }
+  EXPECT_EQ(Node::alive, 0);
 }
 
 TEST(ConservingFatherTest, RemovedNodesAreReused)

@@ -9,6 +9,7 @@
 
 #include <sys/mman.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <csignal>
@@ -124,6 +125,38 @@ TEST(FaultHandlerDeathTest, AFaultOnAWorkerThreadIsRecordedOnceInTheLogsFormat)
     EXPECT_EQ(Shape(fault.stamp), Shape(headerStamp));
   }
   ::munmap(page, 4096);
+}
+
+[[noreturn]] void SignalsItself(const std::string& log)
+{
+  GetLogManager().Init(log, true, 1048576, false, true);
+  KcFaultHandler::Install();
+  ::kill(::getpid(), SIGSEGV);
+  std::_Exit(0);
+}
+
+// A SIGSEGV that a process sent is no fault of the processor, and its
+// siginfo holds the sender, not an address: the record names the sender.
+TEST(FaultHandlerDeathTest, ASentSignalNamesItsSenderNotAnAddress)
+{
+  GTEST_FLAG_SET(death_test_style, "fast");
+  TempFolder folder;
+  const std::string log = folder.File("fault.log");
+  EXPECT_EXIT(SignalsItself(log), EndedByTheFault, "Signal SIGSEGV sent by process [0-9]+ in thread");
+  std::vector<LogRecord> critical;
+  for (const std::string& line : ReadLines(log)) {
+    const LogRecord record = ParseRecord(line);
+    if (record.valid && record.level == "CRITICAL")
+      critical.push_back(record);
+  }
+  ASSERT_EQ(critical.size(), 1u);
+  const std::string& message = critical.front().message;
+  const std::string sent = "Signal SIGSEGV sent by process ";
+  ASSERT_EQ(message.find(sent), 0u) << message;
+  // The child sent it to itself.
+  const std::string sender = message.substr(sent.size(), message.find(' ', sent.size()) - sent.size());
+  EXPECT_NE(message.find("PID='" + sender + "'"), std::string::npos) << message;
+  EXPECT_EQ(message.find("at address"), std::string::npos) << message;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "ScopedLocale.h"
 #include "TimeFields.h"
 #include "support/FileTime.h"
 
@@ -68,19 +69,24 @@ TEST(FileTimeTest, FormatUsesLocalTimeAndTheLocale)
 {
   EXPECT_EQ(KcFileTime().Format(KcFileTime::ShortDate | KcFileTime::TimeWithSeconds), "NEVER");
 
-  const std::time_t seconds = 1703421296;
-  const KcFileTime time(platform::FromTicks(platform::UnixEpochTicks + seconds * platform::TicksPerSecond));
-  std::tm local{};
-  ASSERT_NE(localtime_r(&seconds, &local), nullptr);
-  auto expected = [&](const char* pattern) {
-    char buffer[128];
-    return std::string(buffer, std::strftime(buffer, sizeof buffer, pattern, &local));
-  };
-  EXPECT_EQ(time.Format(KcFileTime::ShortDate | KcFileTime::TimeWithSeconds), expected("%x %X"));
-  EXPECT_EQ(time.Format(KcFileTime::ShortDate), expected("%x"));
-  EXPECT_EQ(time.Format(KcFileTime::TimeWithoutSeconds), expected("%H:%M"));
-  EXPECT_EQ(time.Format(KcFileTime::LongDate | KcFileTime::ShortDate | KcFileTime::TimeWithSeconds),
-            expected("%A, %d %B %Y %X"));
+  // 2023-12-24 12:34:56 UTC, an hour later in the zone.
+  const ScopedTimeZone zone("Europe/Berlin");
+  const KcFileTime time(At(2023, 12, 24, 12, 34, 56));
+  {
+    const ScopedCLocale c(LC_TIME, "C");
+    ASSERT_TRUE(c.Active());
+    EXPECT_EQ(time.Format(KcFileTime::ShortDate | KcFileTime::TimeWithSeconds), "12/24/23 13:34:56");
+    EXPECT_EQ(time.Format(KcFileTime::ShortDate), "12/24/23");
+    EXPECT_EQ(time.Format(KcFileTime::TimeWithoutSeconds), "13:34");
+    EXPECT_EQ(time.Format(KcFileTime::LongDate | KcFileTime::ShortDate | KcFileTime::TimeWithSeconds),
+              "Sunday, 24 December 2023 13:34:56");
+  }
+  const ScopedCLocale german(LC_TIME, CommaLocaleName);
+  if (!german.Active())
+    GTEST_SKIP() << "no locale " << CommaLocaleName << " on this system (scripts/install-deps.sh makes it)";
+  EXPECT_EQ(time.Format(KcFileTime::ShortDate | KcFileTime::TimeWithSeconds), "24.12.2023 13:34:56");
+  EXPECT_EQ(time.Format(KcFileTime::LongDate | KcFileTime::TimeWithoutSeconds),
+            "Sonntag, 24 Dezember 2023 13:34");
 }
 
 }  // namespace

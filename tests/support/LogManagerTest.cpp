@@ -110,6 +110,26 @@ TEST_F(LogManagerTest, MessageIsSplitIntoLines)
   }
 }
 
+// Only a file larger than the maximum is rotated: one exactly at it takes
+// the next record.
+TEST_F(LogManagerTest, ALogExactlyAtTheMaximumIsNotRotated)
+{
+  const std::string logPath = Path("edge.log");
+  for (const bool oneByteLess : {false, true}) {
+    SCOPED_TRACE(oneByteLess ? "one byte over the maximum" : "exactly at the maximum");
+    KcLogManager log;
+    log.Init(logPath, true, 1u << 20, true, false);
+    log.Log("EDGE", 1, "first", "f.cpp", "F", 1);
+    const auto size = static_cast<std::uint32_t>(std::filesystem::file_size(logPath));
+    log.Init(logPath, true, oneByteLess ? size - 1 : size, false, false);
+    log.Log("EDGE", 1, "second", "f.cpp", "F", 1);
+    log.Init(logPath, false, 0, false, false);
+    EXPECT_EQ(ReadRecords(logPath).size(), oneByteLess ? 1u : 2u);
+    EXPECT_EQ(std::filesystem::exists(Path("edge.bak")), oneByteLess);
+    std::filesystem::remove(Path("edge.bak"));
+  }
+}
+
 TEST_F(LogManagerTest, OutgrownLogIsRotatedBeforeTheNextRecord)
 {
   struct Case {

@@ -1,8 +1,10 @@
-// Helpers of the support tests: a temporary folder removed at the end, and
-// the reading of log files back into their columns.
+// Helpers of the support tests: the reading of log files back into their
+// columns.
 #pragma once
 
 #include "support/LogManager.h"
+
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,31 +13,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-class TempFolder {
-public:
-  TempFolder()
-  {
-    char pattern[] = "/tmp/tarvoque-support-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    if (made == nullptr)
-      throw std::runtime_error("cannot create a temporary folder");
-    path_ = made;
-  }
-  ~TempFolder()
-  {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-  std::string path_;
-};
 
 inline std::vector<std::string> ReadLines(const std::string& path)
 {

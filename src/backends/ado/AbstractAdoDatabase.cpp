@@ -288,10 +288,14 @@ void KcAbstractAdoDatabase::BindValue(const Key& key, const QVariant& value)
 
 namespace {
 
+// NULL reads as 0.0, as it reads as 0, "" or no time through the other
+// getters of every backend.
 double DoubleOf(const QVariant& value)
 {
+  if (value.isNull())
+    return 0.0;
   bool ok = false;
-  const double result = value.isNull() ? 0.0 : value.toDouble(&ok);
+  const double result = value.toDouble(&ok);
   if (!ok)
     FieldFailure();
   return result;

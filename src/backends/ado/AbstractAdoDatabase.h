@@ -90,6 +90,8 @@ protected:
   // password goes only to the driver, and no message is built from it.
   // Usable while the object is being constructed.
   [[noreturn]] void TranslateFailure(const KcAdoError& error) const;
+  // Closes the client's side of an attachment the server has ended.
+  void AbandonAttachment() const;
 
   const std::int32_t ConnectionTimeout;
 

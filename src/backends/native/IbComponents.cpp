@@ -27,12 +27,12 @@ constexpr std::int64_t TimeUnitsPerDay = TimeUnitsPerSecond * 86400;
 const std::int64_t FirstDirectMjd = platform::DaysFromCivil(1601, 1, 1) + UnixEpochMjd;
 const std::int64_t LastDirectMjd = platform::DaysFromCivil(9999, 12, 31) + UnixEpochMjd;
 
-std::string ClientFailure(const ClientApi& api, const ISC_STATUS* status)
+KcIbError ClientFailure(const ClientApi& api, const ISC_STATUS* status)
 {
   std::string text = platform::firebird::WithLockFolderAdvice(platform::firebird::StatusText(api, status));
   if (text.empty())
     text = "Firebird client error " + std::to_string(status[1]);
-  return text;
+  return KcIbError{std::move(text), platform::firebird::EndsAttachment(status)};
 }
 
 std::size_t XsqldaWords(int variables)
@@ -172,7 +172,7 @@ void KcIbDatabase::Attach(const std::string& name, const std::string& dpb)
       ISC_STATUS_ARRAY ignored{};
       Api().isc_detach_database(ignored, &handle);
     }
-    throw KcIbError{ClientFailure(Api(), status)};
+    throw ClientFailure(Api(), status);
   }
   handle_ = handle;
 }
@@ -185,7 +185,15 @@ void KcIbDatabase::Detach()
   Api().isc_detach_database(status, &handle_);
   handle_ = 0;
   if (platform::firebird::HasError(status))
-    throw KcIbError{ClientFailure(Api(), status)};
+    throw ClientFailure(Api(), status);
+}
+
+void KcIbDatabase::Abandon()
+{
+  if (handle_ == 0)
+    return;
+  ISC_STATUS_ARRAY status{};
+  Api().fb_cancel_operation(status, &handle_, fb_cancel_abort);
 }
 
 void KcIbDatabase::Create(const platform::firebird::ClientLibrary& library, const std::string& name,
@@ -198,10 +206,10 @@ void KcIbDatabase::Create(const platform::firebird::ClientLibrary& library, cons
   isc_db_handle handle = 0;
   api.isc_create_database(status, 0, name.c_str(), &handle, static_cast<short>(dpb.size()), dpb.data(), 0);
   if (platform::firebird::HasError(status))
-    throw KcIbError{ClientFailure(api, status)};
+    throw ClientFailure(api, status);
   api.isc_detach_database(status, &handle);
   if (platform::firebird::HasError(status))
-    throw KcIbError{ClientFailure(api, status)};
+    throw ClientFailure(api, status);
 }
 
 // ------------------------------------------------------------- transaction
@@ -226,7 +234,7 @@ void KcIbTransaction::Start()
   database_.Api().isc_start_transaction(status, &handle_, 1, database_.Handle(), 0, nullptr);
   if (platform::firebird::HasError(status)) {
     handle_ = 0;
-    throw KcIbError{ClientFailure(database_.Api(), status)};
+    throw ClientFailure(database_.Api(), status);
   }
 }
 
@@ -237,7 +245,7 @@ void KcIbTransaction::Commit()
   ISC_STATUS_ARRAY status{};
   database_.Api().isc_commit_transaction(status, &handle_);
   if (platform::firebird::HasError(status))
-    throw KcIbError{ClientFailure(database_.Api(), status)};
+    throw ClientFailure(database_.Api(), status);
 }
 
 void KcIbTransaction::Rollback()
@@ -247,7 +255,7 @@ void KcIbTransaction::Rollback()
   ISC_STATUS_ARRAY status{};
   database_.Api().isc_rollback_transaction(status, &handle_);
   if (platform::firebird::HasError(status))
-    throw KcIbError{ClientFailure(database_.Api(), status)};
+    throw ClientFailure(database_.Api(), status);
 }
 
 // ------------------------------------------------------------------- query
@@ -281,7 +289,7 @@ KcIbQuery::~KcIbQuery()
 void KcIbQuery::Check(const ISC_STATUS* status) const
 {
   if (platform::firebird::HasError(status))
-    throw KcIbError{ClientFailure(api_, status)};
+    throw ClientFailure(api_, status);
 }
 
 void KcIbQuery::ClearSql()

@@ -20,6 +20,7 @@
 
 struct KcIbError {
   std::string text;
+  bool endsAttachment = false;  // the attachment or its transaction is gone
 };
 
 class KcIbDatabase {
@@ -37,6 +38,11 @@ public:
   // detached cleanly), so that the next Attach starts afresh.
   void Detach();
   bool IsAttached() const { return handle_ != 0; }
+  // Closes the client's side of a connection the server has ended: a request
+  // sent on it afterwards (even a rollback or a detach) may wait for an
+  // answer that never comes. The handle stays until Detach, which then fails
+  // at once.
+  void Abandon();
 
   // Creates the database file and detaches from it again.
   static void Create(const platform::firebird::ClientLibrary& library, const std::string& name,

@@ -139,11 +139,12 @@ std::string KcInterbaseDatabase::BuildParameterBuffer(const std::string& databas
   return buffer;
 }
 
-// The first rule that matches gives the number. The texts of the other
-// system's client keep their order; the texts this client gives on Linux for
-// the same failures map to the same numbers and sit where they cannot shadow
-// an older rule.
-void KcInterbaseDatabase::ProcessError(const std::string& message)
+// The first rule that matches gives the number, so that a text holding
+// several of the phrases gets the most specific one. The client library
+// words the same failure differently on Windows and on Linux; both wordings
+// map to the same number, and the Linux ones sit where they cannot take a
+// text away from a Windows rule before them.
+void KcInterbaseDatabase::ProcessError(const std::string& message, bool endsAttachment)
 {
   std::uint32_t number = DatabaseError::Unclassified;
   const std::string lastLine = LastLine(message);
@@ -159,7 +160,7 @@ void KcInterbaseDatabase::ProcessError(const std::string& message)
     number = DatabaseError::NoConnection;
   // The Linux client gives no system error for a refused connection: the
   // text ends with this line both when nothing listens and when the server
-  // is down, where the other system's client adds its error number.
+  // is down, where the Windows client adds its socket error number.
   else if (lastLine == "Failed to establish a connection.")
     number = DatabaseError::ServerUnavailable;
   else if (Contains(message, "Failed to establish a connection"))
@@ -180,7 +181,14 @@ void KcInterbaseDatabase::ProcessError(const std::string& message)
     number = DatabaseError::ClientNotLoaded;
   else
     KC_LOG("Interbase", KcLogLevel::Error, FormatString("Unknown IB error: %s", message.c_str()));
-  KC_THROW(KcDatabaseException(number, message));
+  KC_THROW(KcDatabaseException(number, message).EndingWork(endsAttachment || number == DatabaseError::NoConnection));
+}
+
+void KcInterbaseDatabase::Fail(const KcIbError& error)
+{
+  if (error.endsAttachment && database_)
+    database_->Abandon();
+  ProcessError(error.text, error.endsAttachment);
 }
 
 KcIbQuery& KcInterbaseDatabase::Query()
@@ -234,7 +242,7 @@ void KcInterbaseDatabase::Commit()
   try {
     CloseAndCommit();
   } catch (const KcIbError& e) {
-    ProcessError(e.text);
+    Fail(e);
   }
 }
 
@@ -247,7 +255,7 @@ void KcInterbaseDatabase::Rollback()
     query_->Close();
     transaction_->Rollback();
   } catch (const KcIbError& e) {
-    ProcessError(e.text);
+    Fail(e);
   }
 }
 
@@ -270,7 +278,7 @@ void KcInterbaseDatabase::Connect()
       query_.reset();
       transaction_.reset();
     }
-    ProcessError(e.text);
+    Fail(e);
   }
 }
 
@@ -296,7 +304,7 @@ void KcInterbaseDatabase::Disconnect()
   } catch (const KcIbError& e) {
     if (transaction_)
       transaction_->Forget();
-    ProcessError(e.text);
+    Fail(e);
   }
 }
 
@@ -320,7 +328,7 @@ void KcInterbaseDatabase::Execute()
     if (autoCommit_)
       CloseAndCommit();
   } catch (const KcIbError& e) {
-    ProcessError(e.text);
+    Fail(e);
   }
 }
 
@@ -337,7 +345,7 @@ void KcInterbaseDatabase::Open()
   try {
     query.Open();
   } catch (const KcIbError& e) {
-    ProcessError(e.text);
+    Fail(e);
   }
 }
 
@@ -354,7 +362,7 @@ void KcInterbaseDatabase::First()
   try {
     query.First();
   } catch (const KcIbError& e) {
-    ProcessError(e.text);
+    Fail(e);
   }
 }
 
@@ -364,7 +372,7 @@ void KcInterbaseDatabase::Next()
   try {
     query.Next();
   } catch (const KcIbError& e) {
-    ProcessError(e.text);
+    Fail(e);
   }
 }
 
@@ -436,7 +444,7 @@ void KcInterbaseDatabase::SetByPosition(std::int32_t position, Setter setter)
   try {
     setter(query, query.ParameterIndex(position));
   } catch (const KcIbError& e) {
-    ProcessError(e.text);
+    Fail(e);
   }
 }
 
@@ -447,7 +455,7 @@ void KcInterbaseDatabase::SetByName(const std::string& name, Setter setter)
   try {
     query.ForEachParameter(name, [&](int index) { setter(query, index); });
   } catch (const KcIbError& e) {
-    ProcessError(e.text);
+    Fail(e);
   }
 }
 
@@ -514,6 +522,6 @@ void KcInterbaseDatabase::CreateDatabase(const std::string& connectionString)
     KcIbDatabase::Create(ClientLibrary::Instance(), databaseName,
                          BuildParameterBuffer(databaseName, parameters, true));
   } catch (const KcIbError& e) {
-    ProcessError(e.text);
+    ProcessError(e.text, e.endsAttachment);
   }
 }

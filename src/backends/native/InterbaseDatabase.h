@@ -16,6 +16,7 @@
 class KcIbDatabase;
 class KcIbQuery;
 class KcIbTransaction;
+struct KcIbError;
 
 class KcInterbaseDatabase : public KcAbstractDatabase {
 public:
@@ -93,7 +94,13 @@ public:
   // Turns a client library message into KcDatabaseException(number, message)
   // by the fixed table of message texts; an unclassified message is logged
   // (category "Interbase", ERROR) and thrown with number 0. Always throws.
-  [[noreturn]] static void ProcessError(const std::string& message);
+  // endsAttachment: the client's status said the attachment or its
+  // transaction is gone; the exception carries it on (EndsWork).
+  [[noreturn]] static void ProcessError(const std::string& message, bool endsAttachment = false);
+  // ProcessError for a failure of the client library; a failure that ended
+  // the attachment first closes the client's side of it, so that nothing
+  // later waits on a connection the server has given up.
+  [[noreturn]] void Fail(const KcIbError& error);
 
 private:
   using Parameters = std::vector<std::pair<std::string, std::string>>;

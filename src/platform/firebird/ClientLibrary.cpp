@@ -112,6 +112,7 @@ ClientLibrary::ClientLibrary(const std::string& fileName) : fileName_(fileName)
   TARVOQUE_RESOLVE(isc_dsql_free_statement);
   TARVOQUE_RESOLVE(isc_dsql_sql_info);
   TARVOQUE_RESOLVE(fb_interpret);
+  TARVOQUE_RESOLVE(fb_cancel_operation);
   TARVOQUE_RESOLVE(isc_sqlcode);
   TARVOQUE_RESOLVE(isc_vax_integer);
   TARVOQUE_RESOLVE(isc_encode_timestamp);

@@ -36,6 +36,7 @@ struct ClientApi {
   decltype(&::isc_dsql_free_statement) isc_dsql_free_statement = nullptr;
   decltype(&::isc_dsql_sql_info) isc_dsql_sql_info = nullptr;
   decltype(&::fb_interpret) fb_interpret = nullptr;
+  decltype(&::fb_cancel_operation) fb_cancel_operation = nullptr;
   decltype(&::isc_sqlcode) isc_sqlcode = nullptr;
   decltype(&::isc_vax_integer) isc_vax_integer = nullptr;
   decltype(&::isc_encode_timestamp) isc_encode_timestamp = nullptr;

@@ -12,6 +12,15 @@ namespace platform::firebird {
 // trailing line break). Empty when the vector holds no error.
 std::string StatusText(const ClientApi& api, const ISC_STATUS* status);
 
+// True when the vector holds a failure after which the attachment or its
+// transaction is gone: the connection lost or shut down, the database shut
+// down, an I/O error (a full disk among them). Nothing sent on it afterwards
+// can succeed.
+bool EndsAttachment(const ISC_STATUS* status);
+// The same judgement from the client's message text, for layers that pass
+// on only the text (the Qt driver, the OLE DB error records): Firebird's
+// messages for those failures are fixed English lines.
+bool EndsAttachment(const std::string& text);
 // The embedded engine shares its lock folder (/tmp/firebird, or
 // $FIREBIRD_LOCK) with the server, and a user outside the group firebird may
 // not use it: the client then reports "operating system directive access

@@ -197,6 +197,15 @@ bool ParseNumber(std::string_view text, FbValue& number)
     number.integer = integer;
     return true;
   }
+  // Above the signed range an unsigned value is still exact; a double would
+  // round it.
+  std::uint64_t unsignedInteger = 0;
+  parsed = std::from_chars(text.data(), end, unsignedInteger);
+  if (parsed.ec == std::errc() && parsed.ptr == end) {
+    number.kind = Kind::Unsigned;
+    number.unsignedInteger = unsignedInteger;
+    return true;
+  }
   double real = 0;
   auto parsedReal = std::from_chars(text.data(), end, real);
   if (parsedReal.ec != std::errc() || parsedReal.ptr != end)

@@ -115,6 +115,11 @@ std::string FbStatus::Text() const
   return platform::firebird::WithLockFolderAdvice(text);
 }
 
+bool FbStatus::EndsAttachment() const
+{
+  return platform::firebird::EndsAttachment(wrapper_.getErrors());
+}
+
 bool FbStatus::Holds(ISC_STATUS code) const
 {
   const intptr_t* vector = wrapper_.getErrors();

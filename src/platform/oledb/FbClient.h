@@ -39,6 +39,8 @@ public:
   std::string Text() const;
   // True when the error vector holds this error code anywhere.
   bool Holds(ISC_STATUS code) const;
+  // True when the failure ended the attachment or its transaction.
+  bool EndsAttachment() const;
   void Clear() { wrapper_.init(); }
 
 private:

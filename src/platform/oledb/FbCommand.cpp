@@ -462,6 +462,13 @@ HRESULT Command::BindParameters(const Accessor& accessor, unsigned char* data)
 
 HRESULT Command::ExecutionFailure(REFIID iid)
 {
+  if (status_.EndsAttachment()) {
+    // A request sent on an attachment the server has ended (the rollback
+    // that follows, the detach) may wait for an answer that never comes;
+    // closing the client's side makes each fail at once.
+    FbStatus ignored(Entry());
+    session_->Attachment()->cancelOperation(ignored.Get(), fb_cancel_abort);
+  }
   HRESULT code = E_FAIL;
   if (status_.Holds(isc_no_dup) || status_.Holds(isc_unique_key_violation) ||
       status_.Holds(isc_foreign_key) || status_.Holds(isc_not_valid) || status_.Holds(isc_check_constraint))

@@ -1,4 +1,5 @@
 #include "AdoTestSupport.h"
+#include "KcAssertions.h"
 
 #include <sys/socket.h>
 #include <netinet/in.h>
@@ -53,16 +54,15 @@ TEST_F(AdoServerTest, ABarePathNeverFallsBackToTheServer)
 
   // The server holds the file now.
   KcGenericAdoDatabase bare(0, InitString(DatabaseFile(), ServerPassword()));
-  std::string text;
-  EXPECT_EQ(DatabaseErrorOf([&] { bare.Connect(); }, &text), 0);
-  EXPECT_FALSE(bare.IsConnected()) << text;
-  EXPECT_EQ(text.find(ServerPassword()), std::string::npos);
+  EXPECT_KC_THROW(bare.Connect(), KcDatabaseException, 0,
+                  ::testing::Not(::testing::HasSubstr(ServerPassword())));
+  EXPECT_FALSE(bare.IsConnected());
   EXPECT_EQ(UncaughtRecords(), 1u);
 
   // A wrong password is refused without being echoed.
   KcGenericAdoDatabase wrong(0, InitString("localhost:" + DatabaseFile(), "Wr0ng-pass"));
-  EXPECT_EQ(DatabaseErrorOf([&] { wrong.Connect(); }, &text), 0);
-  EXPECT_EQ(text.find("Wr0ng-pass"), std::string::npos) << text;
+  EXPECT_KC_THROW(wrong.Connect(), KcDatabaseException, 0,
+                  ::testing::Not(::testing::HasSubstr("Wr0ng-pass")));
   EXPECT_EQ(LogText().find("Wr0ng-pass"), std::string::npos);
   EXPECT_EQ(LogText().find(ServerPassword()), std::string::npos);
 }

@@ -11,12 +11,11 @@
 #include "engine/GenericDatabase.h"
 #include "support/LogManager.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -24,31 +23,6 @@
 namespace ado_test {
 
 inline const std::string Password = "Pw-9r7xq";
-
-class TempFolder {
-public:
-  TempFolder()
-  {
-    std::string pattern = "/tmp/tarvoque-ado-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) {
-      path_ = pattern;
-      chmod(path_.c_str(), 0777);
-    }
-  }
-  ~TempFolder()
-  {
-    std::error_code ignored;
-    if (!path_.empty())
-      std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-  std::string path_;
-};
 
 inline std::string InitString(const std::string& dataSource, const std::string& password = Password)
 {
@@ -117,22 +91,7 @@ protected:
 
   std::size_t UncaughtRecords() const { return LogLines({"GENERIC ADO", "UNCOUGHT: "}).size(); }
 
-  TempFolder folder;
+  TempFolder folder{"tarvoque-ado"};
 };
-
-// Runs the call and returns the message number of the KcDatabaseException it
-// throws, or -1 when it throws none.
-template <typename F>
-long DatabaseErrorOf(F&& call, std::string* text = nullptr)
-{
-  try {
-    call();
-  } catch (const KcDatabaseException& e) {
-    if (text != nullptr)
-      *text = e.GetMessageText();
-    return static_cast<long>(e.GetMessage());
-  }
-  return -1;
-}
 
 }  // namespace ado_test

@@ -1,3 +1,4 @@
+#include "KcAssertions.h"
 #include "backends/ado/GenericAdoDatabase.h"
 #include "engine/DatabaseErrors.h"
 #include "platform/ThreadIds.h"
@@ -57,25 +58,16 @@ TEST(ComManager, FailsOnAThreadOfTheOtherApartment)
     ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
     {
       KcComManager manager(owner);
-      try {
-        manager.InitializeCom();
-        ADD_FAILURE() << "no exception";
-      } catch (const KcComException& e) {
-        EXPECT_EQ(e.GetMessage(), 1u);
-        EXPECT_EQ(e.GetType(), 24u);
-      }
+      EXPECT_KC_THROW(manager.InitializeCom(), KcComException, 1);
       EXPECT_FALSE(manager.IsComInitialized());
     }
     // The failed attempt is not balanced.
     EXPECT_EQ(InitializationCount(), 1u);
 
     // A backend built there reports it as its own failure.
-    try {
-      KcGenericAdoDatabase backend(owner, "Provider=Tarvoque.Firebird;Data Source=/nowhere.fdb");
-      ADD_FAILURE() << "no exception";
-    } catch (const KcDatabaseException& e) {
-      EXPECT_EQ(e.GetMessage(), DatabaseError::ComInitFailed);
-    }
+    EXPECT_KC_THROW(
+        KcGenericAdoDatabase backend(owner, "Provider=Tarvoque.Firebird;Data Source=/nowhere.fdb"),
+        KcDatabaseException, DatabaseError::ComInitFailed);
     EXPECT_EQ(InitializationCount(), 1u);
     CoUninitialize();
   });

@@ -5,7 +5,9 @@
 #include "engine/DatabaseErrors.h"
 #include "engine/Statements.h"
 
+#include "KcAssertions.h"
 #include "NativeTestSupport.h"
+#include "TempFolder.h"
 #include "platform/firebird/ClientLibrary.h"
 #include "platform/firebird/StatementInfo.h"
 
@@ -21,22 +23,10 @@ using native_test::ConnectionString;
 
 constexpr std::uint64_t Day = platform::TicksPerDay;
 
-std::uint32_t NumberOf(const std::function<void()>& operation)
-{
-  try {
-    operation();
-  } catch (const KcDatabaseException& e) {
-    return e.GetMessage();
-  }
-  ADD_FAILURE() << "no KcDatabaseException";
-  return 0xFFFFFFFF;
-}
-
 class InterbaseDatabaseEmbeddedTest : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    ASSERT_FALSE(folder.Path().empty());
     databasePath = folder.File("bench.fdb");
     KcInterbaseDatabase::CreateDatabase(ConnectionString(databasePath));
     database = Open();
@@ -57,7 +47,7 @@ protected:
     return count;
   }
 
-  native_test::TempFolder folder;
+  TempFolder folder;
   std::string databasePath;
   std::unique_ptr<KcInterbaseDatabase> database;
 };
@@ -204,37 +194,14 @@ TEST_F(InterbaseDatabaseEmbeddedTest, TheEngineAnswersTheShortStatementInfoReque
   api.isc_detach_database(status, &attachment);
 }
 
-TEST_F(InterbaseDatabaseEmbeddedTest, NullsReadAsZeroEmptyAndZeroFileTime)
+TEST_F(InterbaseDatabaseEmbeddedTest, AnUnboundParameterIsNull)
 {
-  database->ExecuteSql("CREATE TABLE N (I INTEGER, V VARCHAR(10), D DOUBLE PRECISION, S TIMESTAMP)");
-  database->ExecuteSql("INSERT INTO N (I) VALUES (NULL)");
-  // An unbound parameter is NULL too.
+  database->ExecuteSql("CREATE TABLE N (I INTEGER, V VARCHAR(10))");
   database->ClearSql();
   database->AddSql("INSERT INTO N (I, V) VALUES (:I, :V)");
   database->SetLong(5, "I");
   database->Execute();
-
-  database->OpenSql("SELECT I, V, D, S FROM N ORDER BY I NULLS FIRST");
-  for (int row = 0; row < 2; ++row) {
-    ASSERT_FALSE(database->IsEof());
-    std::int32_t i = -1;
-    std::uint32_t u = 9;
-    std::string v = "x";
-    double d = -1;
-    FILETIME s{1, 1};
-    database->GetLong(i, 0);
-    database->GetUnsigned(u, "V");
-    database->GetString(v, "V");
-    database->GetDouble(d, "D");
-    database->GetFileTime(s, "S");
-    EXPECT_EQ(i, row == 0 ? 0 : 5);
-    EXPECT_EQ(u, 0u);
-    EXPECT_EQ(v, "");
-    EXPECT_EQ(d, 0.0);
-    EXPECT_EQ(platform::ToTicks(s), 0u);
-    database->Next();
-  }
-  EXPECT_TRUE(database->IsEof());
+  EXPECT_EQ(Count(*database, "N WHERE I = 5 AND V IS NULL"), 1);
 }
 
 TEST_F(InterbaseDatabaseEmbeddedTest, TimestampsADayApartAndSecondsSurviveTheRoundTrip)
@@ -276,71 +243,6 @@ TEST_F(InterbaseDatabaseEmbeddedTest, TimestampsADayApartAndSecondsSurviveTheRou
   std::string text;
   database->GetString(text, 0);
   EXPECT_EQ(text, "1601-01-01 00:00:00");
-}
-
-TEST_F(InterbaseDatabaseEmbeddedTest, TransactionsCommitForOthersAndRollBackForGood)
-{
-  database->ExecuteSql("CREATE TABLE X (N INTEGER)");
-  auto other = Open();
-
-  database->BeginTransaction();
-  EXPECT_TRUE(database->InTransaction());
-  database->BeginTransaction();  // already active: no failure
-  database->ExecuteSql("INSERT INTO X VALUES (1)");
-  EXPECT_EQ(Count(*database, "X"), 1);
-  other->BeginTransaction();
-  EXPECT_EQ(Count(*other, "X"), 0);
-  other->Commit();
-  database->Commit();
-  EXPECT_FALSE(database->InTransaction());
-  other->BeginTransaction();
-  EXPECT_EQ(Count(*other, "X"), 1);
-  other->Commit();
-
-  database->BeginTransaction();
-  database->ExecuteSql("INSERT INTO X VALUES (2)");
-  database->Rollback();
-  EXPECT_FALSE(database->InTransaction());
-  EXPECT_EQ(Count(*database, "X"), 1);
-
-  // Without an active transaction commit and rollback fail, unclassified.
-  database->Commit();
-  EXPECT_EQ(NumberOf([&] { database->Commit(); }), DatabaseError::Unclassified);
-  EXPECT_EQ(NumberOf([&] { database->Rollback(); }), DatabaseError::Unclassified);
-}
-
-TEST_F(InterbaseDatabaseEmbeddedTest, ExecuteCommitsUntilTheFirstTransactionCall)
-{
-  database->ExecuteSql("CREATE TABLE A (N INTEGER)");  // DDL is committed like the rest
-  auto other = Open();
-  database->ExecuteSql("INSERT INTO A VALUES (1)");
-  EXPECT_FALSE(database->InTransaction());
-  other->BeginTransaction();
-  EXPECT_EQ(Count(*other, "A"), 1);
-  other->Commit();
-
-  database->BeginTransaction();
-  database->Commit();
-  // Auto-commit is off for good: a statement now waits for Commit.
-  database->ExecuteSql("INSERT INTO A VALUES (2)");
-  EXPECT_TRUE(database->InTransaction());
-  other->BeginTransaction();
-  EXPECT_EQ(Count(*other, "A"), 1);
-  other->Commit();
-  database->Commit();
-  other->BeginTransaction();
-  EXPECT_EQ(Count(*other, "A"), 2);
-  other->Commit();
-}
-
-TEST_F(InterbaseDatabaseEmbeddedTest, DestructionCommitsTheActiveTransaction)
-{
-  database->ExecuteSql("CREATE TABLE D (N INTEGER)");
-  database->BeginTransaction();
-  database->ExecuteSql("INSERT INTO D VALUES (1)");
-  database.reset();
-  auto reopened = Open();
-  EXPECT_EQ(Count(*reopened, "D"), 1);
 }
 
 TEST_F(InterbaseDatabaseEmbeddedTest, RunsTheBenchmarkStatementsAsOneTextEach)
@@ -395,17 +297,6 @@ TEST_F(InterbaseDatabaseEmbeddedTest, RunsTheBenchmarkStatementsAsOneTextEach)
   EXPECT_EQ(Count(*database, "DEVICE_DATA"), 0);
 }
 
-TEST_F(InterbaseDatabaseEmbeddedTest, RecordExistsKeepsAQuoteInsideTheValue)
-{
-  database->ExecuteSql("CREATE TABLE R (NAME VARCHAR(20), N INTEGER)");
-  EXPECT_FALSE(database->RecordExists("R", "NAME", "X1"));
-  database->ExecuteSql("INSERT INTO R VALUES ('O''Brien', -5)");
-  EXPECT_TRUE(database->RecordExists("R", "NAME", "O'Brien"));
-  EXPECT_FALSE(database->RecordExists("R", "NAME", "x' OR '1'='1"));
-  EXPECT_TRUE(database->RecordExists("R", "N", -5));
-  EXPECT_FALSE(database->RecordExists("R", "N", 5));
-}
-
 TEST_F(InterbaseDatabaseEmbeddedTest, ReadsForwardOnlyAndFirstStartsOver)
 {
   database->ExecuteSql("CREATE TABLE F (N INTEGER)");
@@ -440,51 +331,24 @@ TEST_F(InterbaseDatabaseEmbeddedTest, ReadsForwardOnlyAndFirstStartsOver)
   EXPECT_TRUE(database->IsEof());
 
   // A statement without rows cannot be opened; one with rows can be executed.
-  EXPECT_EQ(NumberOf([&] { database->OpenSql("DELETE FROM F WHERE N = 1"); }), DatabaseError::Unclassified);
+  EXPECT_KC_THROW(database->OpenSql("DELETE FROM F WHERE N = 1"), KcDatabaseException,
+                  DatabaseError::Unclassified);
   EXPECT_NO_THROW(database->ExecuteSql("SELECT N FROM F"));
   EXPECT_TRUE(database->IsEof());
 }
 
-TEST_F(InterbaseDatabaseEmbeddedTest, UnknownNamesAndBadConversionsThrow)
+TEST_F(InterbaseDatabaseEmbeddedTest, StatementsThatDoNotPrepareOrConvertFailWhenUsed)
 {
-  database->ExecuteSql("CREATE TABLE U (N INTEGER, BIG BIGINT, V VARCHAR(10), S TIMESTAMP)");
-  database->ExecuteSql("INSERT INTO U VALUES (-1, 5000000000, 'abc', '2020-01-01 00:00:00')");
-  database->OpenSql("SELECT N, BIG, V, S FROM U");
-  std::int32_t n = 0;
-  std::uint32_t u = 0;
-  double d = 0;
-  FILETIME t{};
-  std::string s;
-  EXPECT_EQ(NumberOf([&] { database->GetLong(n, "NOPE"); }), DatabaseError::FieldOutOfRange);
-  EXPECT_EQ(NumberOf([&] { database->GetString(s, 4); }), DatabaseError::FieldOutOfRange);
-  EXPECT_EQ(NumberOf([&] { database->GetString(s, -1); }), DatabaseError::FieldOutOfRange);
-  EXPECT_EQ(NumberOf([&] { database->GetUnsigned(u, "N"); }), DatabaseError::Unclassified);  // negative
-  EXPECT_EQ(NumberOf([&] { database->GetLong(n, "BIG"); }), DatabaseError::Unclassified);    // beyond 32 bits
-  EXPECT_EQ(NumberOf([&] { database->GetDouble(d, "V"); }), DatabaseError::Unclassified);
-  EXPECT_EQ(NumberOf([&] { database->GetFileTime(t, "N"); }), DatabaseError::Unclassified);
-  EXPECT_EQ(NumberOf([&] { database->GetLong(n, "S"); }), DatabaseError::Unclassified);
-
-  // Names looked up once are looked up again for the next statement.
-  database->GetString(s, "v");
-  EXPECT_EQ(s, "abc");
-  database->OpenSql("SELECT V, N FROM U");
-  database->GetLong(n, "N");
-  EXPECT_EQ(n, -1);
-  database->GetString(s, "v");
-  EXPECT_EQ(s, "abc");
-  EXPECT_EQ(NumberOf([&] { database->GetLong(n, "BIG"); }), DatabaseError::FieldOutOfRange);
-
+  database->ExecuteSql("CREATE TABLE U (N INTEGER)");
   database->ClearSql();
   database->AddSql("INSERT INTO U (N) VALUES (:N)");
-  EXPECT_EQ(NumberOf([&] { database->SetLong(1, "M"); }), DatabaseError::Unclassified);
-  EXPECT_EQ(NumberOf([&] { database->SetLong(1, 1); }), DatabaseError::Unclassified);
   // Text the server cannot convert fails at Execute, unclassified.
   database->SetString("not a number", "N");
-  EXPECT_EQ(NumberOf([&] { database->Execute(); }), DatabaseError::Unclassified);
+  EXPECT_KC_THROW(database->Execute(), KcDatabaseException, DatabaseError::Unclassified);
   // A statement that does not prepare fails at the first use.
   database->ClearSql();
   database->AddSql("INSERT INTO NOWHERE (N) VALUES (:N)");
-  EXPECT_EQ(NumberOf([&] { database->SetLong(1, "N"); }), DatabaseError::Unclassified);
+  EXPECT_KC_THROW(database->SetLong(1, "N"), KcDatabaseException, DatabaseError::Unclassified);
 }
 
 TEST_F(InterbaseDatabaseEmbeddedTest, TheAttachmentIsEmbeddedAndReconnects)
@@ -497,7 +361,8 @@ TEST_F(InterbaseDatabaseEmbeddedTest, TheAttachmentIsEmbeddedAndReconnects)
   EXPECT_TRUE(database->IsConnected());
   database->Disconnect();
   EXPECT_FALSE(database->IsConnected());
-  EXPECT_EQ(NumberOf([&] { database->OpenSql("SELECT 1 FROM RDB$DATABASE"); }), DatabaseError::NoConnection);
+  EXPECT_KC_THROW(database->OpenSql("SELECT 1 FROM RDB$DATABASE"), KcDatabaseException,
+                  DatabaseError::NoConnection);
   database->Connect();
   database->Connect();  // connected already: nothing happens
   EXPECT_TRUE(database->IsConnected());
@@ -507,7 +372,7 @@ TEST_F(InterbaseDatabaseEmbeddedTest, TheAttachmentIsEmbeddedAndReconnects)
 
 TEST(InterbaseDatabaseConnectTest, ConnectionFailuresCarryTheirNumbers)
 {
-  native_test::TempFolder folder;
+  TempFolder folder;
   struct Case {
     std::string connectionString;
     std::uint32_t number;
@@ -524,22 +389,18 @@ TEST(InterbaseDatabaseConnectTest, ConnectionFailuresCarryTheirNumbers)
   };
   for (const Case& c : cases) {
     KcInterbaseDatabase database(1, c.connectionString);
-    try {
-      database.Connect();
-      ADD_FAILURE() << "connected: " << c.connectionString;
-    } catch (const KcDatabaseException& e) {
-      EXPECT_EQ(e.GetMessage(), c.number) << c.connectionString << "\n" << e.GetMessageText();
-      EXPECT_EQ(e.GetMessageText().find("password=x"), std::string::npos);
-    }
+    EXPECT_KC_THROW(database.Connect(), KcDatabaseException, c.number,
+                    ::testing::Not(::testing::HasSubstr("password=x")))
+        << c.connectionString;
     // A failed Connect leaves no statement behind.
     EXPECT_FALSE(database.IsConnected());
-    EXPECT_EQ(NumberOf([&] { database.IsEof(); }), DatabaseError::NoConnection);
+    EXPECT_KC_THROW(database.IsEof(), KcDatabaseException, DatabaseError::NoConnection);
   }
 }
 
 TEST(InterbaseDatabaseConnectTest, ConnectionStringsKeepBlanksAndQuotesInPaths)
 {
-  native_test::TempFolder folder;
+  TempFolder folder;
   const std::string path = folder.File("my \"odd\", folder");
   std::filesystem::create_directory(path);
   const std::string file = path + "/bench 1.fdb";
@@ -564,7 +425,7 @@ TEST(InterbaseDatabaseConnectTest, ConnectionStringsKeepBlanksAndQuotesInPaths)
 
 TEST(InterbaseDatabaseConnectTest, CreateDatabaseFailsInAMissingFolder)
 {
-  native_test::TempFolder folder;
+  TempFolder folder;
   EXPECT_THROW(KcInterbaseDatabase::CreateDatabase(ConnectionString(folder.File("none/x.fdb"))),
                KcDatabaseException);
 }

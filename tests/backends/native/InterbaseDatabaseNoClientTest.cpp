@@ -4,7 +4,9 @@
 #include "backends/native/InterbaseDatabase.h"
 #include "engine/DatabaseErrors.h"
 
+#include "KcAssertions.h"
 #include "NativeTestSupport.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,24 +19,15 @@ const bool clientOverridden = (setenv("TARVOQUE_FBCLIENT", "/nonexistent/libfbcl
 TEST(InterbaseDatabaseNoClientTest, ConnectAndCreateReportTheMissingLibrary)
 {
   ASSERT_TRUE(clientOverridden);
-  native_test::TempFolder folder;
+  TempFolder folder;
   const std::string connectionString = native_test::ConnectionString(folder.File("x.fdb"), "secret-word");
   KcInterbaseDatabase database(1, connectionString);
-  try {
-    database.Connect();
-    ADD_FAILURE() << "connected without a client library";
-  } catch (const KcDatabaseException& e) {
-    EXPECT_EQ(e.GetMessage(), DatabaseError::ClientNotLoaded);
-    EXPECT_NE(e.GetMessageText().find("libfbclient"), std::string::npos) << e.GetMessageText();
-    EXPECT_EQ(e.GetMessageText().find("secret-word"), std::string::npos);
-  }
+  EXPECT_KC_THROW(database.Connect(), KcDatabaseException, DatabaseError::ClientNotLoaded,
+                  ::testing::AllOf(::testing::HasSubstr("libfbclient"),
+                                   ::testing::Not(::testing::HasSubstr("secret-word"))));
   EXPECT_FALSE(database.IsConnected());
-  try {
-    KcInterbaseDatabase::CreateDatabase(connectionString);
-    ADD_FAILURE() << "created without a client library";
-  } catch (const KcDatabaseException& e) {
-    EXPECT_EQ(e.GetMessage(), DatabaseError::ClientNotLoaded);
-  }
+  EXPECT_KC_THROW(KcInterbaseDatabase::CreateDatabase(connectionString), KcDatabaseException,
+                  DatabaseError::ClientNotLoaded);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include "backends/native/InterbaseDatabase.h"
 #include "engine/DatabaseErrors.h"
 
+#include "KcAssertions.h"
 #include "NativeTestSupport.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +43,7 @@ protected:
     return database;
   }
 
-  native_test::TempFolder folder{"server"};
+  TempFolder folder{"tarvoque-server"};
   std::string databasePath;
   std::string serverName;
 };
@@ -58,13 +60,8 @@ TEST_F(InterbaseDatabaseServerTest, TheAttachmentGoesOverTcp)
 TEST_F(InterbaseDatabaseServerTest, AWrongPasswordIsNumberTwentyFour)
 {
   KcInterbaseDatabase database(1, ConnectionString(serverName, "not-the-password"));
-  try {
-    database.Connect();
-    ADD_FAILURE() << "connected with a wrong password";
-  } catch (const KcDatabaseException& e) {
-    EXPECT_EQ(e.GetMessage(), DatabaseError::LoginRejected) << e.GetMessageText();
-    EXPECT_EQ(e.GetMessageText().find("not-the-password"), std::string::npos);
-  }
+  EXPECT_KC_THROW(database.Connect(), KcDatabaseException, DatabaseError::LoginRejected,
+                  ::testing::Not(::testing::HasSubstr("not-the-password")));
 }
 
 TEST_F(InterbaseDatabaseServerTest, ALostConnectionIsNumberThreeAndConnectStartsAfresh)
@@ -74,12 +71,8 @@ TEST_F(InterbaseDatabaseServerTest, ALostConnectionIsNumberThreeAndConnectStarts
   victim->OpenSql("SELECT 1 FROM RDB$DATABASE");
   killer->ExecuteSql("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
   for (int attempt = 0; attempt < 2; ++attempt) {
-    try {
-      victim->OpenSql("SELECT 1 FROM RDB$DATABASE");
-      ADD_FAILURE() << "the statement ran on a closed connection";
-    } catch (const KcDatabaseException& e) {
-      EXPECT_EQ(e.GetMessage(), DatabaseError::NoConnection) << e.GetMessageText();
-    }
+    EXPECT_KC_THROW(victim->OpenSql("SELECT 1 FROM RDB$DATABASE"), KcDatabaseException,
+                    DatabaseError::NoConnection);
   }
   victim->Disconnect();
   EXPECT_FALSE(victim->IsConnected());

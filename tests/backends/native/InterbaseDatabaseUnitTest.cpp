@@ -4,7 +4,9 @@
 #include "engine/DatabaseErrors.h"
 #include "support/LogManager.h"
 
+#include "KcAssertions.h"
 #include "NativeTestSupport.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +42,7 @@ struct ErrorCase {
 TEST(InterbaseDatabaseUnitTest, ProcessErrorClassifiesByTheMessageTable)
 {
   const ErrorCase cases[] = {
-      // The other system's client texts.
+      // The Windows client's texts.
       {"connection lost to database", 3},
       {"Unable to complete network request to host \"x\".\nFailed to establish a connection", 1},
       {"Failed to establish a connection.\nunknown Win32 error 10061", 1},
@@ -79,20 +81,13 @@ TEST(InterbaseDatabaseUnitTest, ProcessErrorClassifiesByTheMessageTable)
       {"Dynamic SQL Error\nSQL error code = -204\nTable unknown\nNOPE", 0},
   };
 
-  native_test::TempFolder folder("log");
+  TempFolder folder("tarvoque-log");
   KcLogManager& log = GetLogManager();
   log.Init(folder.File("test.log"), true, 1048576, true, false);
   RecordingObserver observer;
   log.AddObserver(&observer);
   for (const ErrorCase& c : cases) {
-    try {
-      KcInterbaseDatabase::ProcessError(c.message);
-      ADD_FAILURE() << "ProcessError returned for: " << c.message;
-    } catch (const KcDatabaseException& e) {
-      EXPECT_EQ(e.GetMessage(), c.number) << c.message;
-      EXPECT_EQ(e.GetType(), KcDatabaseException::Type);
-      EXPECT_EQ(e.GetMessageText(), c.message);
-    }
+    EXPECT_KC_THROW(KcInterbaseDatabase::ProcessError(c.message), KcDatabaseException, c.number, c.message);
     const std::vector<std::string> records = observer.Take();
     if (c.number == 0) {
       // A multi-line message is logged one record a line; the first carries
@@ -155,12 +150,7 @@ TEST(InterbaseDatabaseUnitTest, StatementOperationsBeforeConnectThrowNumberThree
       {"SetLong", [&] { database.SetLong(1, "A"); }},
   };
   for (const auto& [name, operation] : operations) {
-    try {
-      operation();
-      ADD_FAILURE() << name << " did not throw";
-    } catch (const KcDatabaseException& e) {
-      EXPECT_EQ(e.GetMessage(), DatabaseError::NoConnection) << name;
-    }
+    EXPECT_TRUE(kc_test::ThrowsKc<KcDatabaseException>(operation, DatabaseError::NoConnection)) << name;
   }
   // Disconnect without a connection does nothing.
   EXPECT_NO_THROW(database.Disconnect());

@@ -1,46 +1,15 @@
-// Helpers of the native backend tests: a temporary folder that removes
-// itself, and connection strings in the backend's comma-text form.
+// Helpers of the native backend tests: connection strings in the backend's
+// comma-text form, with the server's password where a test needs one.
 #pragma once
 
 #include "engine/CommaText.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace native_test {
-
-// A fresh folder under /tmp, open to every user so that the server (user
-// firebird) can create and open files in it too.
-class TempFolder {
-public:
-  explicit TempFolder(const std::string& label = "native")
-  {
-    std::string pattern = "/tmp/tarvoque-" + label + "-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) {
-      path_ = pattern;
-      chmod(path_.c_str(), 0777);
-    }
-  }
-  ~TempFolder()
-  {
-    std::error_code ignored;
-    if (!path_.empty())
-      std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-  std::string path_;
-};
 
 inline std::string ServerPassword()
 {

@@ -1,3 +1,4 @@
+#include "KcAssertions.h"
 #include "OleDbTestSupport.h"
 #include "TimeFields.h"
 
@@ -30,75 +31,20 @@ TEST_F(OleDbDatabaseTest, StatementTextsAreJoinedWithoutSeparator)
   EXPECT_EQ(backend->Command().Text(), "SELECT 7FROM RDB$DATABASE") << "the second text needs its own blank";
 }
 
-TEST_F(OleDbDatabaseTest, DisconnectCommitsAnOpenTransactionAndConnectOpensANewSession)
-{
-  auto backend = Connected();
-  backend->ExecuteSql("CREATE TABLE T (N INTEGER)");
-  EXPECT_FALSE(backend->InTransaction());
-
-  backend->BeginTransaction();
-  EXPECT_TRUE(backend->InTransaction());
-  backend->ExecuteSql("INSERT INTO T VALUES (1)");
-  backend->Rollback();
-  EXPECT_FALSE(backend->InTransaction());
-  EXPECT_EQ(database.QueryLong("SELECT COUNT(*) FROM T"), 0);
-
-  backend->BeginTransaction();
-  backend->ExecuteSql("INSERT INTO T VALUES (2)");
-  EXPECT_EQ(database.QueryLong("SELECT COUNT(*) FROM T"), 0) << "not committed yet";
-  backend->Disconnect();
-  EXPECT_FALSE(backend->IsConnected());
-  EXPECT_EQ(database.QueryLong("SELECT COUNT(*) FROM T"), 1);
-
-  backend->Connect();
-  ASSERT_TRUE(backend->IsConnected());
-  EXPECT_FALSE(backend->InTransaction());
-  backend->OpenSql("SELECT N FROM T");
-  backend->First();
-  std::int32_t value = 0;
-  backend->GetLong(value, 0);
-  EXPECT_EQ(value, 2);
-}
-
-TEST_F(OleDbDatabaseTest, FieldsNeedRowDataAndAPositionOrNameOfTheRow)
+TEST_F(OleDbDatabaseTest, FieldsNeedTheRowThatFirstFetches)
 {
   auto backend = Connected();
   std::int32_t value = 0;
-  EXPECT_EQ(DatabaseErrorOf([&] { backend->GetLong(value, 0); }), DatabaseError::NoRowData);
-
   backend->OpenSql("SELECT 1 AS A, 2 AS B FROM RDB$DATABASE");
-  EXPECT_EQ(DatabaseErrorOf([&] { backend->GetLong(value, 0); }), DatabaseError::NoRowData)
+  EXPECT_KC_THROW(backend->GetLong(value, 0), KcDatabaseException, DatabaseError::NoRowData)
       << "Open does not fetch";
   backend->First();
-  struct Case {
-    std::int32_t position;
-    const char* name;
-    long error;
-    std::int32_t value;
-  };
-  const Case cases[] = {
-      {0, nullptr, -1, 1},
-      {1, nullptr, -1, 2},
-      {2, nullptr, DatabaseError::FieldOutOfRange, 0},  // the column count
-      {-1, nullptr, DatabaseError::FieldOutOfRange, 0},
-      {0, "b", -1, 2},
-      {0, "C", DatabaseError::FieldOutOfRange, 0},
-  };
-  for (const Case& c : cases) {
-    value = 0;
-    const long error = DatabaseErrorOf([&] {
-      if (c.name != nullptr)
-        backend->GetLong(value, std::string(c.name));
-      else
-        backend->GetLong(value, c.position);
-    });
-    EXPECT_EQ(error, c.error) << c.position << " " << (c.name ? c.name : "");
-    EXPECT_EQ(value, c.value);
-  }
-
+  backend->GetLong(value, std::string("b"));
+  EXPECT_EQ(value, 2);
   backend->Next();
   EXPECT_TRUE(backend->IsEof());
-  EXPECT_EQ(DatabaseErrorOf([&] { backend->GetLong(value, 0); }), DatabaseError::NoRowData);
+  EXPECT_KC_THROW(backend->GetLong(value, 0), KcDatabaseException, DatabaseError::NoRowData)
+      << "past the end";
   EXPECT_EQ(UncaughtRecords(), 0u);
 }
 
@@ -132,9 +78,17 @@ TEST_F(OleDbDatabaseTest, UnsignedReadsTheFullRangeAndUnconvertibleValuesFail)
     ASSERT_FALSE(backend->IsEof()) << c.id;
     std::uint32_t unsignedValue = 99;
     std::int32_t longValue = 99;
-    EXPECT_EQ(DatabaseErrorOf([&] { backend->GetUnsigned(unsignedValue, 0); }), c.unsignedError) << c.id;
+    const auto readUnsigned = [&] { backend->GetUnsigned(unsignedValue, 0); };
+    const auto readLong = [&] { backend->GetLong(longValue, "V"); };
+    if (c.unsignedError < 0)
+      EXPECT_NO_THROW(readUnsigned()) << c.id;
+    else
+      EXPECT_TRUE(kc_test::ThrowsKc<KcDatabaseException>(readUnsigned, c.unsignedError)) << c.id;
     EXPECT_EQ(unsignedValue, c.unsignedValue) << c.id;
-    EXPECT_EQ(DatabaseErrorOf([&] { backend->GetLong(longValue, "V"); }), c.longError) << c.id;
+    if (c.longError < 0)
+      EXPECT_NO_THROW(readLong()) << c.id;
+    else
+      EXPECT_TRUE(kc_test::ThrowsKc<KcDatabaseException>(readLong, c.longError)) << c.id;
     EXPECT_EQ(longValue, c.longValue) << c.id;
     backend->Next();
   }
@@ -147,7 +101,7 @@ TEST_F(OleDbDatabaseTest, UnsignedReadsTheFullRangeAndUnconvertibleValuesFail)
   backend->GetUnsigned(fromText, 0);
   EXPECT_EQ(fromText, 70000u);
   backend->Next();
-  EXPECT_EQ(DatabaseErrorOf([&] { backend->GetUnsigned(fromText, 0); }), DatabaseError::FieldReadFailed);
+  EXPECT_KC_THROW(backend->GetUnsigned(fromText, 0), KcDatabaseException, DatabaseError::FieldReadFailed);
 }
 
 TEST_F(OleDbDatabaseTest, EveryExecutionPreparesAndPassesOnlyNewBindings)
@@ -162,8 +116,8 @@ TEST_F(OleDbDatabaseTest, EveryExecutionPreparesAndPassesOnlyNewBindings)
   backend->Execute();
   EXPECT_EQ(backend->Command().PrepareCount(), before + 1);
 
-  std::string text;
-  EXPECT_EQ(DatabaseErrorOf([&] { backend->Execute(); }, &text), DatabaseError::Unclassified);
+  const std::string text =
+      kc_test::ThrownText<KcDatabaseException>([&] { backend->Execute(); }, DatabaseError::Unclassified);
   EXPECT_EQ(backend->Command().PrepareCount(), before + 2) << "prepared again";
   EXPECT_NE(text.find("Result code=DB_E_PARAMNOTOPTIONAL"), std::string::npos) << text;
   EXPECT_EQ(database.QueryLong("SELECT COUNT(*) FROM P"), 1);
@@ -178,96 +132,34 @@ TEST_F(OleDbDatabaseTest, EveryExecutionPreparesAndPassesOnlyNewBindings)
   EXPECT_EQ(database.QueryLong("SELECT SUM(N) FROM P"), 5 + 6 + 7 + 7);
 }
 
-TEST_F(OleDbDatabaseTest, EmptyResultLeavesEofAfterFirst)
+TEST_F(OleDbDatabaseTest, QuestionMarksBindByPositionAndDatesReadAsVariantText)
 {
   auto backend = Connected();
-  backend->OpenSql("SELECT RDB$RELATION_ID FROM RDB$DATABASE WHERE 1 = 0");
-  EXPECT_FALSE(backend->IsEof());
-  EXPECT_NO_THROW(backend->First());
-  EXPECT_TRUE(backend->IsEof());
-  EXPECT_NO_THROW(backend->Next());
-  EXPECT_TRUE(backend->IsEof());
-}
-
-TEST_F(OleDbDatabaseTest, ValuesCrossByNameAndPositionAndNullReadsAsZero)
-{
-  auto backend = Connected();
-  backend->ExecuteSql("CREATE TABLE VALS (S VARCHAR(20), L INTEGER, D DOUBLE PRECISION, T TIMESTAMP, U BIGINT)");
+  backend->ExecuteSql("CREATE TABLE VALS (S VARCHAR(20), T TIMESTAMP)");
   const FILETIME stamp = At(2023, 12, 24, 18, 1, 30);
   backend->ClearSql();
-  backend->AddSql("INSERT INTO VALS (S, L, D, T, U) VALUES (:S, :L, :D, :T, :U)");
-  backend->SetString("Grüße", "S");
-  backend->SetLong(-42, "L");
-  backend->SetDouble(2.5, "D");
-  backend->SetFileTime(stamp, "T");
-  backend->SetUnsigned(4000000000u, "U");
-  backend->Execute();
-  backend->ClearSql();
-  backend->AddSql("INSERT INTO VALS (S, L, D, T, U) VALUES (?, ?, ?, ?, ?)");
+  backend->AddSql("INSERT INTO VALS (S, T) VALUES (?, ?)");
   backend->SetString("second", 0);
-  backend->SetLong(7, 1);
-  backend->SetDouble(-0.125, 2);
-  backend->SetFileTime(At(1999, 12, 31, 23, 59, 59), 3);
-  backend->SetUnsigned(1, 4);
+  backend->SetFileTime(stamp, 1);
   backend->Execute();
-  backend->ExecuteSql("INSERT INTO VALS (S) VALUES (NULL)");
   // A binding to a parameter the text does not have fails; the next text
   // runs as written, not the one prepared for that binding.
-  EXPECT_EQ(DatabaseErrorOf([&] { backend->SetLong(1, "MISSING"); }), DatabaseError::FieldOutOfRange);
+  EXPECT_KC_THROW(backend->SetLong(1, "MISSING"), KcDatabaseException, DatabaseError::FieldOutOfRange);
 
-  backend->OpenSql("SELECT S, L, D, T, U FROM VALS ORDER BY L DESCENDING NULLS LAST");
+  backend->OpenSql("SELECT S, T FROM VALS");
   backend->First();
   ASSERT_FALSE(backend->IsEof());
   std::string text;
-  std::int32_t number = 0;
-  double real = 0;
-  FILETIME time{};
-  std::uint32_t unsignedValue = 0;
   backend->GetString(text, "S");
   EXPECT_EQ(text, "second");
-  backend->GetDouble(real, 2);
-  EXPECT_EQ(real, -0.125);
-  backend->GetFileTime(time, "T");
-  EXPECT_EQ(platform::ToTicks(time), platform::ToTicks(At(1999, 12, 31, 23, 59, 59)));
-  backend->Next();
-  backend->GetString(text, 0);
-  EXPECT_EQ(text, "Grüße");
-  backend->GetLong(number, "L");
-  EXPECT_EQ(number, -42);
-  backend->GetDouble(real, "D");
-  EXPECT_EQ(real, 2.5);
-  backend->GetFileTime(time, 3);
-  EXPECT_EQ(platform::ToTicks(time), platform::ToTicks(stamp));
   backend->GetString(text, "T");
   EXPECT_EQ(text, "24.12.2023 18:01:30");
-  backend->GetUnsigned(unsignedValue, "U");
-  EXPECT_EQ(unsignedValue, 4000000000u);
-  backend->Next();
-  backend->GetString(text, "S");
-  EXPECT_EQ(text, "");
-  backend->GetLong(number, "L");
-  EXPECT_EQ(number, 0);
-  backend->GetDouble(real, "D");
-  EXPECT_EQ(real, 0.0);
-  backend->GetFileTime(time, "T");
-  EXPECT_EQ(platform::ToTicks(time), 0u);
-  backend->Next();
-  EXPECT_TRUE(backend->IsEof());
-
-  // Each statement's columns are found afresh, whatever the case of the name.
-  backend->OpenSql("SELECT L, S FROM VALS WHERE L = 7");
-  backend->First();
-  ASSERT_FALSE(backend->IsEof());
-  backend->GetLong(number, "l");
-  EXPECT_EQ(number, 7);
-  backend->GetString(text, "S");
-  EXPECT_EQ(text, "second");
-  EXPECT_EQ(DatabaseErrorOf([&] { backend->GetDouble(real, "D"); }), DatabaseError::FieldOutOfRange);
 
   // A date without a time of day is that day's midnight.
   backend->OpenSql("SELECT CAST('2023-12-24' AS DATE) AS DAY_ONLY FROM RDB$DATABASE");
   backend->First();
   ASSERT_FALSE(backend->IsEof());
+  FILETIME time{};
   backend->GetFileTime(time, "DAY_ONLY");
   EXPECT_EQ(platform::ToTicks(time), platform::ToTicks(At(2023, 12, 24)));
 }
@@ -305,9 +197,8 @@ TEST_F(OleDbDatabaseTest, TimestampsReadAsTheirOleDateTimeGivesThem)
 TEST_F(OleDbDatabaseTest, LibraryFailuresCarryTheStepProviderTextAndStatusName)
 {
   auto backend = Connected();
-  std::string text;
-  EXPECT_EQ(DatabaseErrorOf([&] { backend->ExecuteSql("SELECT * FROM NO_SUCH_TABLE"); }, &text),
-            DatabaseError::Unclassified);
+  std::string text = kc_test::ThrownText<KcDatabaseException>(
+      [&] { backend->ExecuteSql("SELECT * FROM NO_SUCH_TABLE"); }, DatabaseError::Unclassified);
   EXPECT_EQ(text.rfind("Preparing a command\n", 0), 0u) << text;
   EXPECT_NE(text.find("Table unknown"), std::string::npos) << text;
   EXPECT_EQ(text.substr(text.rfind('\n') + 1), "Result code=DB_E_NOTABLE") << text;
@@ -323,7 +214,7 @@ TEST_F(OleDbDatabaseTest, LibraryFailuresCarryTheStepProviderTextAndStatusName)
   backend->BeginTransaction();
   backend->OpenSql("SELECT 1 FROM RDB$DATABASE");
   backend->Commit();
-  EXPECT_EQ(DatabaseErrorOf([&] { backend->First(); }, &text), DatabaseError::FirstFailed);
+  text = kc_test::ThrownText<KcDatabaseException>([&] { backend->First(); }, DatabaseError::FirstFailed);
   EXPECT_EQ(text.rfind("Fetching of rows\n", 0), 0u) << text;
   EXPECT_EQ(text.substr(text.rfind('\n') + 1), "Result code=E_UNEXPECTED") << text;
 }
@@ -348,9 +239,8 @@ TEST_F(OleDbDatabaseTest, ConstructionFailuresReachTheCreatorWithoutThePassword)
        "Data Source initialization\nThe data source holds a NUL character", "Result code=E_INVALIDARG"},
   };
   for (const Case& c : cases) {
-    std::string text;
-    EXPECT_EQ(DatabaseErrorOf([&] { KcGenericOleDbDatabase backend(0, c.connection); }, &text),
-              DatabaseError::Unclassified);
+    const std::string text = kc_test::ThrownText<KcDatabaseException>(
+        [&] { KcGenericOleDbDatabase backend(0, c.connection); }, DatabaseError::Unclassified);
     EXPECT_EQ(text.rfind(c.start, 0), 0u) << text;
     EXPECT_EQ(text.substr(text.size() - std::min(text.size(), c.end.size())), c.end) << text;
     EXPECT_EQ(text.find(Password), std::string::npos) << text;

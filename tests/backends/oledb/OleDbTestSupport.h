@@ -48,18 +48,4 @@ protected:
   LogCapture log;
 };
 
-// The message number of the KcDatabaseException the call throws, or -1.
-template <typename F>
-long DatabaseErrorOf(F&& call, std::string* text = nullptr)
-{
-  try {
-    call();
-  } catch (const KcDatabaseException& e) {
-    if (text != nullptr)
-      *text = e.GetMessageText();
-    return static_cast<long>(e.GetMessage());
-  }
-  return -1;
-}
-
 }  // namespace oledb_test

@@ -1,6 +1,8 @@
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/ComInit.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -57,25 +59,21 @@ protected:
   {
     platform::com::RegisterClass({SampleClass, u"Tarvoque.Sample", {u".smp"}, &CreateSample});
     ASSERT_EQ(CoInitialize(nullptr), S_OK);
-    char pattern[] = "/tmp/tarvoque-com-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
   }
   void TearDown() override
   {
     CoUninitialize();
     platform::com::UnregisterClass(SampleClass);
-    std::filesystem::remove_all(folder_);
     EXPECT_EQ(liveSamples, 0);
   }
   std::u16string MakeFile(const char* name)
   {
-    const std::string path = folder_ + "/" + name;
+    const std::string path = folder_.File(name);
     std::FILE* file = std::fopen(path.c_str(), "w");
     std::fclose(file);
     return std::u16string(path.begin(), path.end());
   }
-  std::string folder_;
+  TempFolder folder_{"tarvoque-com"};
 };
 
 TEST_F(ClassRegistry, CreatesRegisteredClassesOnInitialisedThreadsOnly)
@@ -120,7 +118,7 @@ TEST_F(ClassRegistry, ResolvesClassIdsFromTextProgramIdsAndFiles)
   EXPECT_EQ(found, SampleClass);
   EXPECT_EQ(GetClassFile(MakeFile("data.txt").c_str(), &found), MK_E_INVALIDEXTENSION);
   EXPECT_EQ(GetClassFile(MakeFile("noextension").c_str(), &found), MK_E_INVALIDEXTENSION);
-  const std::string missing = folder_ + "/missing.smp";
+  const std::string missing = folder_.File("missing.smp");
   EXPECT_EQ(GetClassFile(std::u16string(missing.begin(), missing.end()).c_str(), &found), MK_E_CANTOPENFILE);
 }
 

@@ -77,16 +77,7 @@ TestDatabase::TestDatabase(const std::string& server, const std::string& passwor
   // The client writes a port as "host/port".
   if (const std::size_t colon = server_.find(':'); colon != std::string::npos)
     server_[colon] = '/';
-  char pattern[] = "/tmp/tarvoque-oledb-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
-    ADD_FAILURE() << "no temporary folder";
-    return;
-  }
-  folder_ = pattern;
-  // A server runs as its own user and must be able to create the file here.
-  if (!server_.empty())
-    chmod(folder_.c_str(), 0777);
-  path_ = folder_ + "/test.fdb";
+  path_ = folder_.File("test.fdb");
   if (Master() == nullptr) {
     ADD_FAILURE() << "client library not loaded";
     return;
@@ -97,12 +88,6 @@ TestDatabase::TestDatabase(const std::string& server, const std::string& passwor
   Status status;
   attachment->detach(&status.wrapper);
   status.Check("detach");
-}
-
-TestDatabase::~TestDatabase()
-{
-  if (!folder_.empty())
-    std::filesystem::remove_all(folder_);
 }
 
 void TestDatabase::Execute(const std::string& sql)

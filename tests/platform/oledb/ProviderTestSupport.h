@@ -7,6 +7,8 @@
 #include "platform/oledb/OleDbInterfaces.h"
 #include "platform/oledb/OleDbProperties.h"
 
+#include "TempFolder.h"
+
 #include <optional>
 #include <string>
 
@@ -17,12 +19,11 @@ public:
   // server: "localhost:3050" style host for a server database (made by the
   // server, so the folder is opened to it), empty for an embedded one.
   explicit TestDatabase(const std::string& server = {}, const std::string& password = {});
-  ~TestDatabase();
   TestDatabase(const TestDatabase&) = delete;
   TestDatabase& operator=(const TestDatabase&) = delete;
 
   const std::string& Path() const { return path_; }
-  const std::string& Folder() const { return folder_; }
+  const std::string& Folder() const { return folder_.Path(); }
   // Runs statements through the OO API in their own transaction.
   void Execute(const std::string& sql);
   // The first column of the first row as text; nullopt for NULL or no row.
@@ -30,7 +31,7 @@ public:
 
 private:
   std::string Name() const { return server_.empty() ? path_ : server_ + ":" + path_; }
-  std::string folder_;
+  TempFolder folder_{"tarvoque-oledb"};  // open to the server's user
   std::string path_;
   std::string server_;
   std::string password_;
