@@ -338,7 +338,12 @@ TEST_F(OleDbDatabaseTest, RowsFetchedAheadAreNotReadAfterTheTransactionEnds)
   EXPECT_EQ(number, 10);
   backend->Commit();
   std::string text;
-  EXPECT_NE(DatabaseErrorOf([&] { backend->Next(); }, &text), -1);
+  try {
+    backend->Next();
+    ADD_FAILURE() << "a row held ahead was read after the commit";
+  } catch (const KcDatabaseException& error) {
+    text = error.GetMessageText();
+  }
   EXPECT_NE(text.find("The transaction of this rowset has ended"), std::string::npos) << text;
   EXPECT_EQ(text.substr(text.rfind('\n') + 1), "Result code=E_UNEXPECTED") << text;
 
