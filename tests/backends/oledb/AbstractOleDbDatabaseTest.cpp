@@ -469,3 +469,35 @@ TEST_F(OleDbDatabaseTest, NamesOfOneLengthDifferingInOneByteAreToldApart)
     }
   }
 }
+
+// A row whose fetch fails in the middle of a batch: the rows before it are
+// read as they would have been one at a time, and the failure comes with
+// the next fetch (here the fifth row divides by zero, in the third batch).
+TEST_F(OleDbDatabaseTest, AFetchFailureInsideABatchComesAfterTheRowsBeforeIt)
+{
+  auto backend = Connected();
+  backend->OpenSql(
+      "WITH RECURSIVE R (N) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT N + 1 FROM R WHERE N < 10) "
+      "SELECT N, 100 / (5 - N) AS Q FROM R");
+  backend->First();
+  const std::int32_t expected[] = {25, 33, 50, 100};
+  for (std::int32_t n = 1; n <= 4; ++n) {
+    ASSERT_FALSE(backend->IsEof()) << n;
+    std::int32_t number = 0, quotient = 0;
+    backend->GetLong(number, "N");
+    backend->GetLong(quotient, "Q");
+    EXPECT_EQ(number, n);
+    EXPECT_EQ(quotient, expected[n - 1]) << n;
+    if (n < 4)
+      backend->Next();
+  }
+  std::string text;
+  try {
+    backend->Next();
+    ADD_FAILURE() << "the failing row was read";
+  } catch (const KcDatabaseException& error) {
+    text = error.GetMessageText();
+  }
+  EXPECT_EQ(text.rfind("Fetching of rows\n", 0), 0u) << text;
+  EXPECT_NE(text.find("divide by zero"), std::string::npos) << text;
+}
