@@ -32,6 +32,11 @@ bool PrepareBackends(std::string& reason)
   return KeepBareDataSourcesEmbedded(&reason);
 }
 
+void AllowConcurrentClients(bool on)
+{
+  KcAbstractAdoDatabase::UsePrivateStatements(on);
+}
+
 void ShutdownBackends()
 {
   platform::firebird::ClientLibrary::ShutdownClient();

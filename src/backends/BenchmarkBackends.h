@@ -17,6 +17,12 @@ bool HasBackend(std::int32_t connectionType);
 // but that backend may then not keep bare database names embedded.
 bool PrepareBackends(std::string& reason);
 
+// Lets several benchmark databases of one access path run at once, each on
+// its own worker thread (several clients): the ADO path then gives each of
+// its backends a statement of its own instead of the one it shares. Call it
+// before the workers are created.
+void AllowConcurrentClients(bool on);
+
 // Stops the Firebird client (every attachment closed, an embedded engine
 // stopped) once, at the end of a program, after every worker has detached:
 // so the client's own shutdown never runs while a worker uses it.

@@ -10,7 +10,10 @@ const char* const BenchUsage =
     "usage: tarvoque-bench [--path native|ado|oledb[,...]] [--database NAME] [--data-source TEXT]\n"
     "                      [--user NAME] [--devices N] [--records N] [--commit N]\n"
     "                      [--no-read] [--keep-tables] [--progress SECONDS] [--interval MS]\n"
-    "                      [--seed N] [--csv FILE] [--json FILE] [--graph FILE]\n"
+    "                      [--seed N] [--clients N[,N...]] [--statement per-record|prepared]\n"
+    "                      [--duration SECONDS] [--repeat K] [--page-size N]\n"
+    "                      [--forced-writes on|off] [--buffers N]\n"
+    "                      [--csv FILE] [--json FILE] [--graph FILE]\n"
     "       tarvoque-bench --help | --version\n"
     "\n"
     "  --path         access paths to measure, one after the other (default native)\n"
@@ -29,6 +32,18 @@ const char* const BenchUsage =
     "  --interval     milliseconds between samples, 10 to 60000 (default 500, as the desktop)\n"
     "  --seed         seed of the records' data values, 1 to 2147483646 (default 1):\n"
     "                 the same request stores the same rows\n"
+    "  --clients      clients at once, 1 to 64, each with its own attachment, transaction\n"
+    "                 and thread over its own slice of the devices (default 1); a list\n"
+    "                 (1,2,4,8) runs each count in turn and shows the scaling\n"
+    "  --statement    per-record: load and prepare the insert for every record (default);\n"
+    "                 prepared: prepare it once per client and run\n"
+    "  --duration     write whole passes for this many seconds instead of --records\n"
+    "  --repeat       run each measurement K times on fresh tables (1 to 100, default 1);\n"
+    "                 the summary shows median, min and max\n"
+    "  --page-size    page size of a database the runner creates: 4096, 8192, 16384 or 32768\n"
+    "  --forced-writes on|off: set the database's forced writes for the run\n"
+    "  --buffers      page cache of the database in pages, 50 to 131072, set for the run\n"
+    "                 (default: the database's own)\n"
     "  --csv, --json  write the summary and the samples of every run\n"
     "  --graph        write the performance graph (SVG, PNG or PDF by extension)\n"
     "  --help         show this text and where the program keeps its files\n"
@@ -43,6 +58,25 @@ bool ParseNumber(const std::string& text, std::int64_t minimum, std::int64_t max
   const char* end = text.data() + text.size();
   auto [stop, error] = std::from_chars(text.data(), end, value);
   return error == std::errc() && stop == end && !text.empty() && value >= minimum && value <= maximum;
+}
+
+bool ParseClients(const std::string& text, std::vector<std::int32_t>& clients, std::string& error)
+{
+  clients.clear();
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t comma = text.find(',', start);
+    if (comma == std::string::npos)
+      comma = text.size();
+    std::int64_t count = 0;
+    if (!ParseNumber(text.substr(start, comma - start), 1, 64, count)) {
+      error = "--clients takes whole numbers from 1 to 64, separated by commas, not '" + text + "'";
+      return false;
+    }
+    clients.push_back(static_cast<std::int32_t>(count));
+    start = comma + 1;
+  }
+  return true;
 }
 
 bool ParsePaths(const std::string& text, std::vector<std::int32_t>& paths, std::string& error)
@@ -167,6 +201,45 @@ HcBenchParse ParseBenchOptions(const std::vector<std::string>& arguments)
       if (!number(1, 2147483646, n))
         return result;
       options.seed = static_cast<std::uint32_t>(n);
+    } else if (argument == "--clients") {
+      if (!value(text) || !ParseClients(text, options.clients, result.error))
+        return result;
+    } else if (argument == "--statement") {
+      if (!value(text))
+        return result;
+      if (text != "per-record" && text != "prepared") {
+        result.error = "--statement takes per-record or prepared, not '" + text + "'";
+        return result;
+      }
+      options.preparedStatement = text == "prepared";
+    } else if (argument == "--duration") {
+      if (!number(1, 86400, n))
+        return result;
+      options.durationSeconds = static_cast<std::uint32_t>(n);
+    } else if (argument == "--repeat") {
+      if (!number(1, 100, n))
+        return result;
+      options.repeat = static_cast<std::int32_t>(n);
+    } else if (argument == "--page-size") {
+      if (!number(4096, 32768, n))
+        return result;
+      if (n != 4096 && n != 8192 && n != 16384 && n != 32768) {
+        result.error = "--page-size takes 4096, 8192, 16384 or 32768, not '" + std::to_string(n) + "'";
+        return result;
+      }
+      options.pageSize = static_cast<std::int32_t>(n);
+    } else if (argument == "--forced-writes") {
+      if (!value(text))
+        return result;
+      if (text != "on" && text != "off") {
+        result.error = "--forced-writes takes on or off, not '" + text + "'";
+        return result;
+      }
+      options.forcedWrites = text == "on";
+    } else if (argument == "--buffers") {
+      if (!number(50, 131072, n))
+        return result;
+      options.buffers = static_cast<std::int32_t>(n);
     } else if (argument == "--csv" || argument == "--json") {
       std::string& file = argument == "--csv" ? options.csvFile : options.jsonFile;
       if (!value(file))
@@ -190,6 +263,17 @@ HcBenchParse ParseBenchOptions(const std::vector<std::string>& arguments)
       result.error = "unknown argument '" + argument + "'";
       return result;
     }
+  }
+  for (std::int32_t clients : options.clients) {
+    if (clients > options.devices) {
+      result.error = "--clients " + std::to_string(clients) + " needs at least as many devices; give --devices " +
+                     std::to_string(clients) + " or more";
+      return result;
+    }
+  }
+  if (options.repeat > 1 && options.keepTables) {
+    result.error = "--repeat runs on fresh tables; leave out --keep-tables";
+    return result;
   }
   return result;
 }

@@ -20,6 +20,13 @@ struct HcBenchOptions {
   bool keepTables = false;
   std::uint32_t progressSeconds = 5;
   std::uint32_t seed = 1;              // of the records' data steps (HcDatabaseLogic::DefaultSeed)
+  std::vector<std::int32_t> clients{1};  // counts, run in turn
+  bool preparedStatement = false;        // --statement prepared
+  std::uint32_t durationSeconds = 0;     // 0: the record count decides
+  std::int32_t repeat = 1;
+  std::int32_t pageSize = 0;             // 0: the engine's default, for a database the runner creates
+  std::optional<bool> forcedWrites;      // else as the database has it
+  std::int32_t buffers = 0;              // page cache of each attachment; 0: the database's own
   std::uint32_t intervalMs = 500;  // between samples (rates, JSON, CSV, graph)
   std::string csvFile;
   std::string jsonFile;

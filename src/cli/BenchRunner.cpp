@@ -1,5 +1,7 @@
 #include "cli/BenchRunner.h"
 
+#include "backends/BenchmarkBackends.h"
+#include "engine/ClientGroup.h"
 #include "engine/DatabaseLogic.h"
 #include "engine/Device.h"
 #include "engine/RunStatistics.h"
@@ -33,18 +35,20 @@ HcBenchRunner::HcBenchRunner(const HcBenchOptions& options, HcDatabaseFactory fa
 {
 }
 
-bool HcBenchRunner::Await(HcDatabaseLogic& worker, platform::ThreadMessageQueue& queue, std::uint32_t notification)
+bool HcBenchRunner::Await(HcClientGroup& group, platform::ThreadMessageQueue& queue,
+                          std::uint32_t notification, std::int32_t answers)
 {
   std::uint32_t silentSince = 0;
+  std::int32_t received = 0;
   for (;;) {
     MSG message;
     if (queue.Get(message, 100)) {
       silentSince = 0;
-      if (message.message == notification)
+      if (message.message == notification && ++received >= answers)
         return true;
       continue;
     }
-    if (!worker.IsRunning()) {
+    if (!group.AllRunning()) {
       const std::uint32_t now = platform::GetTickCount();
       if (silentSince == 0)
         silentSince = now;
@@ -54,26 +58,45 @@ bool HcBenchRunner::Await(HcDatabaseLogic& worker, platform::ThreadMessageQueue&
   }
 }
 
-bool HcBenchRunner::Describe(HcDatabaseLogic& worker, platform::ThreadMessageQueue& queue, HcConnectionInfo& info)
+bool HcBenchRunner::Describe(HcClientGroup& group, platform::ThreadMessageQueue& queue,
+                             HcConnectionInfo& info, bool allClients)
 {
-  worker.Post(UM_DESCRIBE_CONNECTION, 0, 0);
-  if (!Await(worker, queue, UM_CONNECTION_DESCRIBED))
+  const std::int32_t clients = allClients ? group.Size() : 1;
+  for (std::int32_t i = 0; i < clients; ++i) group.Client(i).Post(UM_DESCRIBE_CONNECTION, 0, 0);
+  if (!Await(group, queue, UM_CONNECTION_DESCRIBED, clients))
     return false;
-  info = worker.GetConnectionInfo();
+  info = group.Client(0).GetConnectionInfo();
+  // A client that could not connect is told by its number.
+  for (std::int32_t i = 1; i < clients && info.connected; ++i) {
+    const HcConnectionInfo other = group.Client(i).GetConnectionInfo();
+    if (!other.connected) {
+      info.connected = false;
+      info.error =
+          "client " + std::to_string(i + 1) + ": " + (other.error.empty() ? "no answer" : other.error);
+    }
+  }
   return true;
 }
 
-bool HcBenchRunner::AwaitRecordCount(HcDatabaseLogic& worker, platform::ThreadMessageQueue& queue,
-                                     std::int32_t& count)
+bool HcBenchRunner::AwaitRecordCounts(HcClientGroup& group, platform::ThreadMessageQueue& queue,
+                                      std::vector<std::int32_t>& counts)
 {
-  const std::uint32_t before = worker.GetRecordCountSequence();
-  worker.Post(UM_REFRESH_RECORD_COUNT, 0, 0);
+  std::vector<std::uint32_t> before;
+  for (std::int32_t i = 0; i < group.Size(); ++i) {
+    before.push_back(group.Client(i).GetRecordCountSequence());
+    group.Client(i).Post(UM_REFRESH_RECORD_COUNT, 0, 0);
+  }
   // The refresh posts nothing; describing afterwards is answered only once
   // the refresh has run, because the worker keeps posting order.
   HcConnectionInfo unused;
-  if (!Describe(worker, queue, unused) || worker.GetRecordCountSequence() == before)
+  if (!Describe(group, queue, unused, true))
     return false;
-  count = worker.GetRecordCount();
+  counts.clear();
+  for (std::int32_t i = 0; i < group.Size(); ++i) {
+    if (group.Client(i).GetRecordCountSequence() == before[static_cast<std::size_t>(i)])
+      return false;
+    counts.push_back(group.Client(i).GetRecordCount());
+  }
   return true;
 }
 
@@ -89,8 +112,9 @@ void HcBenchRunner::PrintProgress(const char* operation, const std::string& path
   std::fflush(progress_);
 }
 
-bool HcBenchRunner::Measure(HcDatabaseLogic& worker, platform::ThreadMessageQueue& queue, Operation operation,
-                            std::int32_t target, const HcConnectionInfo& info, const HcBenchTarget& where)
+bool HcBenchRunner::Measure(HcClientGroup& group, platform::ThreadMessageQueue& queue, Operation operation,
+                            std::int32_t target, const HcConnectionInfo& info, const HcBenchTarget& where,
+                            std::int32_t repetition)
 {
   const bool write = operation == Operation::Write;
   const char* name = write ? "write" : "read ";
@@ -104,17 +128,22 @@ bool HcBenchRunner::Measure(HcDatabaseLogic& worker, platform::ThreadMessageQueu
   run.protocol = info.protocol;
   run.forcedWrites = info.forcedWrites;
   run.serverVersion = info.serverVersion;
+  run.clients = group.Size();
+  run.statement = write && options_.preparedStatement ? "prepared" : "per-record";
+  run.repetition = repetition;
+  run.pageSize = info.pageSize;
+  run.buffers = info.buffers;
 
-  const std::uint32_t finishedMessage = write ? UM_WRITE_FINISHED : UM_READ_FINISHED;
-  bool started = false, ended = false, finished = false;
+  bool ended = false;
   std::uint32_t runStart = 0;
   const std::uint32_t interval = options_.intervalMs;
   std::uint32_t nextTick = platform::GetTickCount() + interval;
   std::uint32_t nextLine = platform::GetTickCount() + options_.progressSeconds * 1000;
   std::uint32_t silentSince = 0;
 
+  // The progress line and the samples show all clients together.
   auto update = [&](std::uint32_t now) {
-    const HcStatisticsUpdate result = stats.Update(worker.GetProcessedCount(), now);
+    const HcStatisticsUpdate result = stats.Update(group.GetProcessedCount(), now);
     if (!result.active)
       return;
     run.samples.push_back({now - runStart, stats.ProcessedRecords(), result.rate});
@@ -132,29 +161,26 @@ bool HcBenchRunner::Measure(HcDatabaseLogic& worker, platform::ThreadMessageQueu
     }
   };
 
-  while (!(finished && (ended || !started))) {
-    if (StopRequested() && !stopForwarded_) {
-      worker.RequestStop();
-      stopForwarded_ = true;
-    }
+  while (!group.Finished()) {
+    if (StopRequested())
+      group.RequestStop();
     const std::uint32_t now = platform::GetTickCount();
     const std::int32_t wait = static_cast<std::int32_t>(nextTick - now);
     MSG message;
     if (wait > 0 && queue.Get(message, static_cast<std::uint32_t>(wait < 100 ? wait : 100))) {
       silentSince = 0;
-      if (message.message == UM_RUN_STARTED) {
-        started = true;
-        runStart = static_cast<std::uint32_t>(message.lParam);
+      const bool firstStart = message.message == UM_RUN_STARTED && !group.AnyStarted();
+      if (!group.Note(message))
+        continue;
+      if (firstStart) {
+        runStart = group.FirstStart();
         stats.RunStarted(runStart);
-      } else if (message.message == UM_RUN_ENDED) {
-        stats.RunEnded(static_cast<std::uint32_t>(message.lParam), static_cast<std::int32_t>(message.wParam));
-      } else if (message.message == finishedMessage) {
-        finished = true;
-        if (started) {
-          // Show the final figures at once rather than at the next tick.
-          update(platform::GetTickCount());
-          ended = true;
-        }
+      }
+      if (group.Finished() && group.AnyStarted()) {
+        // Show the final figures at once rather than at the next tick.
+        stats.RunEnded(group.LastEnd(), group.EndedRecords());
+        update(platform::GetTickCount());
+        ended = true;
       }
       continue;
     }
@@ -166,7 +192,7 @@ bool HcBenchRunner::Measure(HcDatabaseLogic& worker, platform::ThreadMessageQueu
         nextTick = platform::GetTickCount() + interval;
       update(platform::GetTickCount());
     }
-    if (!worker.IsRunning()) {
+    if (!group.AllRunning()) {
       if (silentSince == 0)
         silentSince = platform::GetTickCount();
       else if (platform::GetTickCount() - silentSince > DeadWorkerGrace) {
@@ -176,23 +202,43 @@ bool HcBenchRunner::Measure(HcDatabaseLogic& worker, platform::ThreadMessageQueu
       }
     }
   }
-  const HcCommandResult result = worker.GetLastResult();
-  if (started) {
+  const HcGroupResult result = group.Collect();
+  if (ended && result.started) {
     if (terminal_ && progress_ != nullptr)
       std::fflush(progress_);
     run.records = result.records;
     run.failed = result.failed;
-    run.processingMs = stats.ProcessingMilliseconds();
-    run.averageRate = stats.AverageRecordsPerSecond();
+    // From the clients' own times: the first start to the last end.
+    run.processingMs = result.ProcessingMilliseconds();
+    run.averageRate = HcRunStatistics::ComputeAverage(result.records, run.processingMs);
     run.maxRate = stats.MaxRecordsPerSecond();
     run.stopped = StopRequested();
+    for (const HcCommandResult& client : result.clients) {
+      const std::uint32_t ms = client.endTick - client.startTick;
+      run.perClient.push_back(
+          {client.records, client.failed, ms, HcRunStatistics::ComputeAverage(client.records, ms)});
+    }
+    if (write) {
+      const HcRunLatency latency = group.CollectLatency();
+      const auto take = [](const HcLatencyHistogram& histogram, HcBenchLatency& into) {
+        const HcLatencySummary summary = Summarize(histogram);
+        into = HcBenchLatency{summary.count, summary.p50, summary.p95, summary.p99, summary.max};
+      };
+      run.hasLatency = true;
+      take(latency.execute, run.execute);
+      take(latency.commit, run.commit);
+      take(latency.transaction, run.transaction);
+    }
     runs_.push_back(std::move(run));
   }
   if (!result.Failed())
     return true;
   // The run is kept with its figures; the invocation fails on it.
   const auto records = [](std::int32_t n) { return std::to_string(n) + (n == 1 ? " record " : " records "); };
-  error_ = std::string("the ") + (write ? "write" : "read") + " run on " + where.displayName +
+  const std::string client = group.Size() > 1 ? " (client " + std::to_string(result.failedClient + 1) +
+                                                    " of " + std::to_string(group.Size()) + ")"
+                                              : std::string();
+  error_ = std::string("the ") + (write ? "write" : "read") + " run on " + where.displayName + client +
            (result.lost ? " stopped" : " failed") + ": " + records(result.failed) + "failed, " +
            records(result.records) + (write ? "written" : "read") + "; " + result.cause;
   return false;
@@ -200,36 +246,60 @@ bool HcBenchRunner::Measure(HcDatabaseLogic& worker, platform::ThreadMessageQueu
 
 bool HcBenchRunner::RunPath(const HcBenchTarget& target)
 {
-  // The queue outlives the worker: a worker posts its answers until its
+  // A stop ends the list after the run it stopped; the first run itself
+  // checks for one before it writes.
+  bool first = true;
+  for (std::int32_t clients : options_.clients) {
+    for (std::int32_t repetition = 1; repetition <= options_.repeat; ++repetition) {
+      if (!first && StopRequested())
+        return true;
+      first = false;
+      if (!RunOnce(target, clients, repetition))
+        return false;
+    }
+  }
+  return true;
+}
+
+bool HcBenchRunner::RunOnce(const HcBenchTarget& target, std::int32_t clients, std::int32_t repetition)
+{
+  // The queue outlives the workers: a worker posts its answers until its
   // destructor has waited for its thread.
   platform::ThreadMessageQueue queue;
   HcDeviceList devices;
-  auto worker =
-      std::make_unique<HcDatabaseLogic>(target.connectionString, target.path, nullptr, factory_, options_.seed);
+  GenerateDevices(devices, options_.devices);
+  AllowConcurrentClients(clients > 1);
+  HcWorkerOptions workerOptions;
+  workerOptions.seed = options_.seed;
+  workerOptions.preparedStatement = options_.preparedStatement;
+  workerOptions.durationMs = options_.durationSeconds * 1000;
+  auto group = std::make_unique<HcClientGroup>(target.connectionString, target.path, clients, factory_,
+                                               workerOptions, devices);
+  HcDatabaseLogic& first = group->Client(0);
 
   HcConnectionInfo info;
-  if (!Describe(*worker, queue, info) || !info.connected) {
+  if (!Describe(*group, queue, info) || !info.connected) {
     error_ = "cannot open " + target.displayName + ": " + (info.error.empty() ? "no answer" : info.error);
     return false;
   }
   // A failed command leaves its cause with the worker.
-  const auto because = [&worker] {
-    const HcCommandResult result = worker->GetLastResult();
+  const auto because = [&first] {
+    const HcCommandResult result = first.GetLastResult();
     return result.Failed() ? ": " + result.cause : std::string();
   };
   if (!options_.keepTables || !info.tablesPresent) {
     // A half schema (one table of the two) is dropped as well: the drop
     // takes what exists.
     if (info.tablesPresent || info.tablesPartlyPresent) {
-      worker->Post(UM_DROP_TABLES, 0, 0);
-      if (!Await(*worker, queue, UM_TABLES_DROPPED) || worker->GetLastResult().Failed()) {
+      first.Post(UM_DROP_TABLES, 0, 0);
+      if (!Await(*group, queue, UM_TABLES_DROPPED) || first.GetLastResult().Failed()) {
         error_ = "cannot drop the benchmark tables of " + target.displayName + because();
         return false;
       }
     }
-    worker->Post(UM_CREATE_TABLES, 0, 0);
-    if (!Await(*worker, queue, UM_TABLES_CREATED) || worker->GetLastResult().Failed() ||
-        !Describe(*worker, queue, info) || !info.tablesPresent) {
+    first.Post(UM_CREATE_TABLES, 0, 0);
+    if (!Await(*group, queue, UM_TABLES_CREATED) || first.GetLastResult().Failed() ||
+        !Describe(*group, queue, info) || !info.tablesPresent) {
       std::string cause = because();
       if (cause.empty() && !info.error.empty())
         cause = ": " + info.error;
@@ -238,7 +308,6 @@ bool HcBenchRunner::RunPath(const HcBenchTarget& target)
     }
   }
 
-  GenerateDevices(devices, options_.devices);
   // Kept tables keep their devices: the same list is used as it is, an
   // empty one is filled, another one is refused before anything is written
   // (its records would refer to devices that are not there).
@@ -251,16 +320,26 @@ bool HcBenchRunner::RunPath(const HcBenchTarget& target)
     return false;
   }
   if (writeDevices) {
-    worker->Post(UM_WRITE_DEVICES, 0, reinterpret_cast<LPARAM>(&devices));
-    if (!Await(*worker, queue, UM_DEVICES_WRITTEN) || worker->GetLastResult().Failed()) {
+    first.Post(UM_WRITE_DEVICES, 0, reinterpret_cast<LPARAM>(&devices));
+    if (!Await(*group, queue, UM_DEVICES_WRITTEN) || first.GetLastResult().Failed()) {
       error_ = "writing the devices into " + target.displayName + " failed" + because();
       return false;
     }
   }
+  group->TakeSlices(devices);
+  // The other clients are asked only now: what they read of the tables would
+  // hold the tables open against the drop of the first.
+  if (clients > 1) {
+    HcConnectionInfo all;
+    if (!Describe(*group, queue, all, true) || !all.connected) {
+      error_ = "cannot open " + target.displayName + ": " + (all.error.empty() ? "no answer" : all.error);
+      return false;
+    }
+  }
 
-  worker->Post(UM_SET_RECORD_COUNT, 0, options_.records);
-  if (!Await(*worker, queue, UM_RECORD_COUNT_SET)) {
-    error_ = "the worker of " + target.displayName + " did not answer";
+  if (clients > 1 && options_.records < options_.devices && options_.durationSeconds == 0) {
+    error_ = "--records " + std::to_string(options_.records) + " is less than one pass over the " +
+             std::to_string(options_.devices) + " devices, which several clients need";
     return false;
   }
   // A signal during the connection, the tables or the devices: no write has
@@ -268,28 +347,37 @@ bool HcBenchRunner::RunPath(const HcBenchTarget& target)
   // at 0 records/s as if measured).
   if (StopRequested())
     return true;
-  worker->Post(UM_WRITE_RECORDS, static_cast<WPARAM>(options_.commitInterval), reinterpret_cast<LPARAM>(&devices));
-  if (!Measure(*worker, queue, Operation::Write, options_.records, info, target))
+  // A timed run has no record target: the progress runs against none.
+  const bool timed = options_.durationSeconds != 0;
+  const std::int32_t recordTarget = timed ? 2100000000 : options_.records;
+  // The answers to the counts each client is given are not waited for: each
+  // worker keeps posting order.
+  group->PostWrite(options_.records, static_cast<std::uint32_t>(options_.commitInterval), timed);
+  if (!Measure(*group, queue, Operation::Write, recordTarget, info, target, repetition))
     return false;
 
   if (options_.read && !StopRequested()) {
-    std::int32_t count = 0;
-    if (!AwaitRecordCount(*worker, queue, count)) {
+    std::vector<std::int32_t> counts;
+    if (!AwaitRecordCounts(*group, queue, counts)) {
       error_ = "counting the records of " + target.displayName + " failed";
       return false;
     }
-    if (const HcCommandResult counted = worker->GetLastResult(); counted.Failed()) {
-      error_ = "counting the records of " + target.displayName + " failed: " + counted.cause;
-      return false;
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < group->Size(); ++i) {
+      if (const HcCommandResult counted = group->Client(i).GetLastResult(); counted.Failed()) {
+        error_ = "counting the records of " + target.displayName + " failed: " + counted.cause;
+        return false;
+      }
+      count += counts[static_cast<std::size_t>(i)];
     }
     // Counting a large table takes a while; a signal then leaves no read to
     // report either.
     if (count > 0 && !StopRequested()) {
-      worker->Post(UM_READ_ALL_RECORDS, 0, 0);
-      if (!Measure(*worker, queue, Operation::Read, count, info, target))
+      group->PostRead(counts);
+      if (!Measure(*group, queue, Operation::Read, count, info, target, repetition))
         return false;
     }
   }
-  worker.reset();
+  group.reset();
   return true;
 }

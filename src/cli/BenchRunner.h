@@ -15,6 +15,7 @@
 #include <vector>
 
 class HcDatabaseLogic;
+class HcClientGroup;
 namespace platform {
 class ThreadMessageQueue;
 }
@@ -30,7 +31,8 @@ class HcBenchRunner {
 public:
   HcBenchRunner(const HcBenchOptions& options, HcDatabaseFactory factory, std::FILE* progress);
 
-  // Runs every step of one path; false with Error() set when it failed.
+  // Runs every step of one path, for each client count and repetition;
+  // false with Error() set when it failed.
   bool RunPath(const HcBenchTarget& target);
 
   const std::vector<HcBenchRun>& Runs() const { return runs_; }
@@ -43,11 +45,20 @@ public:
 private:
   enum class Operation { Write, Read };
 
-  bool Await(HcDatabaseLogic& worker, platform::ThreadMessageQueue& queue, std::uint32_t notification);
-  bool Measure(HcDatabaseLogic& worker, platform::ThreadMessageQueue& queue, Operation operation,
-               std::int32_t target, const HcConnectionInfo& info, const HcBenchTarget& where);
-  bool Describe(HcDatabaseLogic& worker, platform::ThreadMessageQueue& queue, HcConnectionInfo& info);
-  bool AwaitRecordCount(HcDatabaseLogic& worker, platform::ThreadMessageQueue& queue, std::int32_t& count);
+  // One measurement: connect the clients, fresh tables, devices, write, read.
+  bool RunOnce(const HcBenchTarget& target, std::int32_t clients, std::int32_t repetition);
+  // Waits for the notification from as many workers.
+  bool Await(HcClientGroup& group, platform::ThreadMessageQueue& queue, std::uint32_t notification,
+             std::int32_t answers = 1);
+  bool Measure(HcClientGroup& group, platform::ThreadMessageQueue& queue, Operation operation,
+               std::int32_t target, const HcConnectionInfo& info, const HcBenchTarget& where,
+               std::int32_t repetition);
+  // Client 0's conditions; with allClients, also whether every client is connected.
+  bool Describe(HcClientGroup& group, platform::ThreadMessageQueue& queue, HcConnectionInfo& info,
+                bool allClients = false);
+  // Each client's count of its rows.
+  bool AwaitRecordCounts(HcClientGroup& group, platform::ThreadMessageQueue& queue,
+                         std::vector<std::int32_t>& counts);
   void PrintProgress(const char* operation, const std::string& path, std::int32_t processed, std::uint32_t rate,
                      std::int32_t maxRate, std::uint32_t averageRate, std::uint32_t runningMs, int percent,
                      bool final);
@@ -58,7 +69,6 @@ private:
   std::FILE* progress_;
   bool terminal_;
   const std::atomic<bool>* stopFlag_ = nullptr;
-  bool stopForwarded_ = false;
   // One for the whole invocation, as the window has one: a run's first
   // interval is measured from the previous run's last update.
   HcRunStatistics stats_;

@@ -14,10 +14,13 @@
 
 namespace {
 
-std::string NativeConnectionString(const std::string& database, const HcCredentials& credentials)
+std::string NativeConnectionString(const std::string& database, const HcCredentials& credentials,
+                                   const std::vector<std::string>& settings = {})
 {
-  return KcCommaText::Join({"database_name=" + database, "user_name=" + credentials.UserName,
-                            "password=" + credentials.Password});
+  std::vector<std::string> entries{"database_name=" + database, "user_name=" + credentials.UserName,
+                                   "password=" + credentials.Password};
+  entries.insert(entries.end(), settings.begin(), settings.end());
+  return KcCommaText::Join(entries);
 }
 
 // The program id of this program's Firebird OLE DB provider.
@@ -51,7 +54,8 @@ bool CheckUnicodeName(const std::string& database, std::string& error)
 
 // A bare path is made absolute, created as a benchmark database when missing,
 // and given the DATETIME domain; a server name is only given the domain.
-bool PrepareDatabase(std::string& database, const HcCredentials& credentials, std::string& error)
+bool PrepareDatabase(std::string& database, const HcCredentials& credentials, const HcBenchOptions& options,
+                     std::string& error)
 {
   if (!CheckDatabaseName(database, error) || !CheckUnicodeName(database, error))
     return false;
@@ -76,7 +80,10 @@ bool PrepareDatabase(std::string& database, const HcCredentials& credentials, st
         return false;
       }
       try {
-        KcInterbaseDatabase::CreateDatabase(NativeConnectionString(database, credentials));
+        std::vector<std::string> creation;
+        if (options.pageSize != 0)
+          creation.push_back("page_size=" + std::to_string(options.pageSize));
+        KcInterbaseDatabase::CreateDatabase(NativeConnectionString(database, credentials, creation));
       } catch (const KcException& created) {
         error = "cannot create the database " + database + ": " + created.GetMessageText();
         return false;
@@ -84,7 +91,18 @@ bool PrepareDatabase(std::string& database, const HcCredentials& credentials, st
     }
   }
   try {
-    KcInterbaseDatabase schema(platform::GetCurrentThreadId(), NativeConnectionString(database, credentials));
+    // Forced writes are a setting of the database: this attachment sets it
+    // for the runs that follow.
+    std::vector<std::string> settings;
+    if (options.forcedWrites)
+      settings.push_back(std::string("force_write=") + (*options.forcedWrites ? "1" : "0"));
+    // The engine shares one page cache among the attachments of a database
+    // and ignores the size one attachment asks for: the database's own
+    // setting is what sizes it, on every path.
+    if (options.buffers != 0)
+      settings.push_back("set_page_buffers=" + std::to_string(options.buffers));
+    KcInterbaseDatabase schema(platform::GetCurrentThreadId(),
+                               NativeConnectionString(database, credentials, settings));
     schema.Connect();
     EnsureDateTimeDomain(schema);
     schema.Disconnect();
@@ -112,7 +130,7 @@ bool PrepareTargets(const HcBenchOptions& options, std::vector<HcBenchTarget>& t
     needsNative = needsNative || path == 0 || options.dataSource.empty();
     needsDataSource = needsDataSource || path != 0;
   }
-  if (needsNative && !PrepareDatabase(database, credentials, error))
+  if (needsNative && !PrepareDatabase(database, credentials, options, error))
     return false;
 
   // The initialization string of the OLE DB form: the one given, or one
@@ -132,7 +150,7 @@ bool PrepareTargets(const HcBenchOptions& options, std::vector<HcBenchTarget>& t
       error = "--data-source names no Data Source";
       return false;
     }
-    if (!PrepareDatabase(named, credentials, error))
+    if (!PrepareDatabase(named, credentials, options, error))
       return false;
     dataSource.Set("Data Source", named);
   }

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 #include <memory>
 
 namespace {
@@ -191,9 +192,57 @@ void LabelShortRuns(TPlotCanvas& canvas, const TPlot& plot, const std::vector<co
   for (const HcPointLabel& label : labels) canvas.TextOut(label.x, label.y, label.text);
 }
 
+// The write runs of more than one client count: one curve a path (and
+// statement mode) of the aggregate rate against the clients, the median
+// of the repetitions at each count. False when there is no such scaling.
+bool FillScalingPanel(TPlot& plot, const std::vector<HcBenchRun>& runs)
+{
+  std::map<std::pair<std::string, std::string>, std::map<std::int32_t, std::vector<std::uint32_t>>> rates;
+  std::set<std::int32_t> counts;
+  for (const HcBenchRun& run : runs) {
+    if (run.operation != "write")
+      continue;
+    rates[{run.path, run.statement}][run.clients].push_back(run.averageRate);
+    counts.insert(run.clients);
+  }
+  if (counts.size() < 2)
+    return false;
+  plot.SetTitle("Aggregate write rate against clients");
+  plot.SetXLabel("Clients");
+  plot.SetYLabel(HcPerformanceGraph::YLabel);
+  plot.SetGrid(true);
+  plot.SetContinuous(true);
+  plot.DeleteAllCurves();
+  std::uint32_t largest = 0;
+  for (auto& [key, byClients] : rates) {
+    plot.NewCurve();
+    const std::optional<HcCurveStyle> style = HcPerformanceGraph::CurveStyleOf(PathNumber(key.first));
+    // Set after every point: a point gives the curve its index's colour.
+    const auto applyStyle = [&] {
+      plot.SetColor(style ? style->color : clBlack);
+      plot.SetPlotSymbol(style ? style->plotSymbol : psNoSym);
+      plot.SetStyle(key.second == "prepared" ? lsDash : lsSolid);
+    };
+    for (auto& [clients, values] : byClients) {
+      std::sort(values.begin(), values.end());
+      const std::uint32_t median = values[values.size() / 2];
+      largest = std::max(largest, median);
+      plot.AddData(nullptr, clients, median);
+      applyStyle();
+    }
+  }
+  plot.SetAutoScale(false);
+  plot.SetXFrom(0);
+  plot.SetXTo(*counts.rbegin() + 1);
+  plot.SetYFrom(0);
+  plot.SetYTo(largest > 0 ? static_cast<long double>(largest) * 5 / 4 : 10);
+  return true;
+}
+
 std::string LegendOperation(const HcBenchRun& run)
 {
-  return run.path + " " + run.operation + (run.stopped ? " (stopped)" : "");
+  return run.path + " " + run.operation + (run.clients != 1 ? ", " + std::to_string(run.clients) + " clients" : "") +
+         (run.stopped ? " (stopped)" : "");
 }
 
 }  // namespace
@@ -245,12 +294,14 @@ void DrawBenchGraph(TPlotCanvas& canvas, const std::vector<HcBenchRun>& runs, st
   HcPanel empty{HcPerformanceGraph::Title, {}};
   if (panels.empty())
     panels.push_back(&empty);
+  TPlot scaling;
+  const bool scaled = FillScalingPanel(scaling, runs);
 
   canvas.SetFont(TFont{"Arial", 9, 0, clBlack});
   const int captionHeight = canvas.TextHeight("X") * 2;
   const int plotsRight = width - LegendWidth;
   const int plotsBottom = height - captionHeight;
-  const int panelHeight = plotsBottom / static_cast<int>(panels.size());
+  const int panelHeight = plotsBottom / static_cast<int>(panels.size() + (scaled ? 1 : 0));
 
   std::vector<HcStyledRun> styled;
   for (std::size_t i = 0; i < panels.size(); ++i) {
@@ -259,6 +310,10 @@ void DrawBenchGraph(TPlotCanvas& canvas, const std::vector<HcBenchRun>& runs, st
     const int top = static_cast<int>(i) * panelHeight;
     plot.Render(canvas, 0, top, plotsRight, top + panelHeight, TPlotLayout::Page, true);
     LabelShortRuns(canvas, plot, panels[i]->runs, intervalMs);
+  }
+  if (scaled) {
+    const int top = static_cast<int>(panels.size()) * panelHeight;
+    scaling.Render(canvas, 0, top, plotsRight, top + panelHeight, TPlotLayout::Page, true);
   }
 
   std::vector<TLegendEntry> entries;

@@ -2,7 +2,9 @@
 // samples into performance-graph plots and composed into one picture over
 // the plot canvas: write runs and read runs in panels of their own, each
 // scaled to its rates and sharing the records axis, a legend entry per run
-// and the measuring conditions in a caption. SVG, PNG or PDF by extension.
+// and the measuring conditions in a caption; write runs of several client
+// counts add a panel of the aggregate rate against the clients, one curve
+// a path. SVG, PNG or PDF by extension.
 // Needs no display: without a Qt application it makes an offscreen one for
 // the drawing. Main thread only.
 #pragma once

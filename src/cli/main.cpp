@@ -171,6 +171,10 @@ int main(int argc, char** argv)
   if (!runner.Runs().empty()) {
     std::fputs("\n", stdout);
     WriteSummaryTable(std::cout, runner.Runs());
+    WriteScalingTable(std::cout, runner.Runs());
+    WriteLatencyTable(std::cout, runner.Runs());
+    if (options.pageSize != 0 || options.buffers != 0 || options.forcedWrites)
+      WriteDatabaseConditions(std::cout, runner.Runs());
     std::cout.flush();
     if (outputClosed || !std::cout) {
       std::fprintf(stderr, "tarvoque-bench: cannot write the summary to standard output: %s\n",

@@ -24,6 +24,11 @@ public:
   virtual void Disconnect() = 0;
   virtual bool IsEof() = 0;
   virtual void Execute() = 0;
+  // Prepares the current statement text and keeps it prepared: each
+  // ExecutePrepared runs it with the parameters bound since, until the text
+  // changes. Execute prepares the text again every time.
+  virtual void Prepare() = 0;
+  virtual void ExecutePrepared() = 0;
   virtual void ExecuteSql(const std::string& text) = 0;
   virtual void First() = 0;
   virtual bool InTransaction() = 0;

@@ -18,6 +18,8 @@ struct HcConnectionInfo {
   std::string protocol;       // "embedded", "TCPv4", ... as the attachment reports it
   bool forcedWrites = false;
   std::string serverVersion;
+  std::int32_t pageSize = 0;         // bytes
+  std::int32_t buffers = 0;          // pages of the page cache
   bool tablesPresent = false;        // DEVICE_LIST and DEVICE_DATA both exist
   bool tablesPartlyPresent = false;  // one of them exists
   // The rows of DEVICE_LIST when both tables exist: how many, and the
@@ -63,9 +65,18 @@ public:
   // True when a row was read; false at the end of the rows (LastFailure
   // then not present) or on a failure.
   virtual bool ReadNextData() = 0;
+  // The same over the rows of the serial numbers first to last, both
+  // included: one client's slice of the devices.
+  virtual std::int32_t ReadSliceCount(const std::string& first, const std::string& last) = 0;
+  virtual bool ReadSliceData(const std::string& first, const std::string& last) = 0;
   virtual bool WriteDevices(HcDeviceList& devices) = 0;
   // True when the database accepted the record.
   virtual bool WriteDeviceData(HcDevice& device) = 0;
+  // Prepares the insert of WriteDeviceData once; WritePreparedDeviceData
+  // then binds a record's values and executes it, as often as asked, until
+  // another statement takes the backend.
+  virtual bool PrepareDeviceData() = 0;
+  virtual bool WritePreparedDeviceData(HcDevice& device) = 0;
   virtual const HcDatabaseFailure& LastFailure() const = 0;
 
   // Asks the database what it runs on; failures come back in the result.

@@ -5,6 +5,8 @@
 #include "platform/Clock.h"
 #include "support/LogManager.h"
 
+#include <chrono>
+
 namespace {
 
 const char* const Category = "Database Logic";
@@ -22,19 +24,52 @@ std::string OneLine(std::string text)
 
 HcDatabaseLogic::HcDatabaseLogic(const std::string& connectionString, std::int32_t connectionType, HWND owner,
                                  HcDatabaseFactory factory, std::uint32_t seed)
+    : HcDatabaseLogic(connectionString, connectionType, owner, std::move(factory), HcWorkerOptions{seed})
+{
+}
+
+HcDatabaseLogic::HcDatabaseLogic(const std::string& connectionString, std::int32_t connectionType, HWND owner,
+                                 HcDatabaseFactory factory, const HcWorkerOptions& options)
     : KtSignalThread<HcDatabaseLogic>("Database Logic", owner, 100),
       ConnectionType(connectionType),
       connectionString_(connectionString),
       factory_(std::move(factory)),
-      random_(seed)
+      options_(options)
 {
   Post(UM_CONNECT, 0, 0);
 }
 
+std::uint32_t HcDatabaseLogic::DeviceSeed(std::uint32_t seed, std::int32_t deviceIndex)
+{
+  // splitmix64's finaliser: neighbouring devices and seeds get unrelated streams.
+  std::uint64_t z = (static_cast<std::uint64_t>(seed) << 32) + static_cast<std::uint32_t>(deviceIndex) +
+                    0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  return static_cast<std::uint32_t>(z % 2147483646u) + 1;
+}
+
+std::minstd_rand& HcDatabaseLogic::RandomOf(const HcDevice& device)
+{
+  const std::size_t index = device.Index > 0 ? static_cast<std::size_t>(device.Index) : 0;
+  while (deviceRandom_.size() <= index)
+    deviceRandom_.emplace_back(DeviceSeed(options_.seed, static_cast<std::int32_t>(deviceRandom_.size())));
+  return deviceRandom_[index];
+}
+
 HcDatabaseLogic::~HcDatabaseLogic()
 {
-  Post(UM_SHUTDOWN, 0, 0);
+  BeginShutdown();
   WaitForEnd();
+}
+
+void HcDatabaseLogic::BeginShutdown()
+{
+  if (shutdownPosted_)
+    return;
+  shutdownPosted_ = true;
+  Post(UM_SHUTDOWN, 0, 0);
 }
 
 HcConnectionInfo HcDatabaseLogic::GetConnectionInfo() const
@@ -47,6 +82,12 @@ HcCommandResult HcDatabaseLogic::GetLastResult() const
 {
   std::lock_guard lock(infoMutex_);
   return lastResult_;
+}
+
+HcRunLatency HcDatabaseLogic::GetLastLatency() const
+{
+  std::lock_guard lock(infoMutex_);
+  return lastLatency_;
 }
 
 void HcDatabaseLogic::Finish(const char* command, HcCommandResult result)
@@ -127,7 +168,10 @@ bool HcDatabaseLogic::HandleMessage(const MSG& message)
     case UM_REFRESH_RECORD_COUNT:
       RecordCount.store(0, std::memory_order_relaxed);
       if (Ready("UM_REFRESH_RECORD_COUNT")) {
-        RecordCount.store(database_->ReadDevicesTransactionCount(), std::memory_order_relaxed);
+        RecordCount.store(options_.firstSerial.empty()
+                              ? database_->ReadDevicesTransactionCount()
+                              : database_->ReadSliceCount(options_.firstSerial, options_.lastSerial),
+                          std::memory_order_relaxed);
         FinishCommand("UM_REFRESH_RECORD_COUNT", !database_->LastFailure().present);
       } else {
         FinishCommand("UM_REFRESH_RECORD_COUNT", false);
@@ -207,10 +251,13 @@ void HcDatabaseLogic::ReadAllRecords()
     RecordCount.store(0, std::memory_order_relaxed);
     recordCountSequence_.fetch_add(1, std::memory_order_release);
     FinishCommand("UM_READ_ALL_RECORDS", false);
-    PostToOwner(UM_READ_FINISHED, 0, 0);
+    PostToOwner(UM_READ_FINISHED, 0, options_.clientIndex);
     return;
   }
-  RecordCount.store(database_->ReadDevicesTransactionCount(), std::memory_order_relaxed);
+  const bool slice = !options_.firstSerial.empty();
+  RecordCount.store(slice ? database_->ReadSliceCount(options_.firstSerial, options_.lastSerial)
+                          : database_->ReadDevicesTransactionCount(),
+                    std::memory_order_relaxed);
   recordCountSequence_.fetch_add(1, std::memory_order_release);
   const std::int32_t count = RecordCount.load(std::memory_order_relaxed);
   if (count == 0) {
@@ -222,9 +269,12 @@ void HcDatabaseLogic::ReadAllRecords()
   RunClock = static_cast<std::int32_t>(platform::GetTickCount());
   PostToOwner(UM_RUN_STARTED, 0, RunClock);
   HcCommandResult result;
+  result.startTick = static_cast<std::uint32_t>(RunClock);
   std::int32_t processed = 0;
-  if (database_->BeginTransaction() && database_->ReadDevicesData()) {
-    while (processed < count && !stop_.load(std::memory_order_relaxed)) {
+  if (database_->BeginTransaction() &&
+      (slice ? database_->ReadSliceData(options_.firstSerial, options_.lastSerial)
+             : database_->ReadDevicesData())) {
+    while (processed < count && !StopAsked()) {
       if (!database_->ReadNextData())
         break;
       ProcessedCount.store(++processed, std::memory_order_relaxed);
@@ -234,10 +284,11 @@ void HcDatabaseLogic::ReadAllRecords()
   // A row that cannot be read is read again and again: any failure ends
   // the read. Fewer rows than counted without a failure is no failure: the
   // table shrank under the read.
-  if (processed < count && !stop_.load(std::memory_order_relaxed) && failure.present) {
+  if (processed < count && !StopAsked() && failure.present) {
     result.cause = failure.text;
     result.lost = failure.endsWork;
     result.failed = count - processed;
+    FailGroup();
     LogGenericFailure(KcDatabaseException(failure.number, failure.text), "HcGenericDatabase<T>::ReadNextData",
                       __FILE__, __LINE__);
   }
@@ -251,9 +302,10 @@ void HcDatabaseLogic::ReadAllRecords()
   }
   result.records = processed;
   RunClock = static_cast<std::int32_t>(platform::GetTickCount());
+  result.endTick = static_cast<std::uint32_t>(RunClock);
   Finish("UM_READ_ALL_RECORDS", std::move(result));
   PostToOwner(UM_RUN_ENDED, static_cast<WPARAM>(processed), RunClock);
-  PostToOwner(UM_READ_FINISHED, 0, 0);
+  PostToOwner(UM_READ_FINISHED, 0, options_.clientIndex);
 }
 
 void HcDatabaseLogic::WriteRecords(std::uint32_t commitInterval, HcDeviceList* devices)
@@ -263,7 +315,7 @@ void HcDatabaseLogic::WriteRecords(std::uint32_t commitInterval, HcDeviceList* d
     return;
   if (!Ready("UM_WRITE_RECORDS")) {
     FinishCommand("UM_WRITE_RECORDS", false);
-    PostToOwner(UM_WRITE_FINISHED, 0, 0);
+    PostToOwner(UM_WRITE_FINISHED, 0, options_.clientIndex);
     return;
   }
   if (commitInterval < MinCommitInterval || commitInterval > MaxCommitInterval || devices == nullptr ||
@@ -273,25 +325,55 @@ void HcDatabaseLogic::WriteRecords(std::uint32_t commitInterval, HcDeviceList* d
     EngineLog(Category, 3, std::string("UM_WRITE_RECORDS: ") + why + ".", __FILE__, "HcDatabaseLogic::HandleMessage",
               __LINE__);
     Finish("UM_WRITE_RECORDS", HcCommandResult{0, 0, why, false});
-    PostToOwner(UM_WRITE_FINISHED, 0, 0);
+    PostToOwner(UM_WRITE_FINISHED, 0, options_.clientIndex);
     return;
   }
 
   // Reset before the start is announced, so no reader takes the previous
   // run's count as this run's progress.
   ProcessedCount.store(0, std::memory_order_relaxed);
+  latency_ = HcRunLatency{};
   RunClock = static_cast<std::int32_t>(platform::GetTickCount());
   PostToOwner(UM_RUN_STARTED, 0, RunClock);
 
   HcCommandResult result;
+  result.startTick = static_cast<std::uint32_t>(RunClock);
   // A failure after which nothing can be written: the run ends at once.
   const auto end = [&](const std::string& cause, bool lost) {
     if (result.cause.empty())
       result.cause = cause;
     result.lost = lost;
+    FailGroup();
+  };
+  using Clock = std::chrono::steady_clock;
+  const auto nanoseconds = [](Clock::duration span) {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(span).count());
+  };
+  // The first insert of the open transaction; none while it has had none.
+  Clock::time_point transactionStart{};
+  bool transactionUsed = false;
+  // A commit timed alone and, when it closed a transaction with records,
+  // from that transaction's first insert.
+  const bool timed = options_.collectLatency;
+  const auto commitTimed = [&] {
+    if (!timed) {
+      database_->CommitTransaction();
+      return;
+    }
+    const Clock::time_point before = Clock::now();
+    database_->CommitTransaction();
+    const Clock::time_point after = Clock::now();
+    latency_.commit.Add(nanoseconds(after - before));
+    if (transactionUsed)
+      latency_.transaction.Add(nanoseconds(after - transactionStart));
+    transactionUsed = false;
   };
   const FILETIME firstDay = LocalMidnightToday();
-  const std::uint32_t passes = static_cast<std::uint32_t>(target) / static_cast<std::uint32_t>(devices->size());
+  const std::uint32_t timeLimit = options_.durationMs;
+  const std::uint32_t passes =
+      timeLimit != 0 ? UINT32_MAX
+                     : static_cast<std::uint32_t>(target) / static_cast<std::uint32_t>(devices->size());
+  const bool prepared = options_.preparedStatement;
   // accepted: inserted in this run; kept: of those, committed; tried: every
   // insert issued, the commit rhythm's count.
   std::uint32_t accepted = 0, kept = 0, tried = 0, refused = 0;
@@ -299,7 +381,7 @@ void HcDatabaseLogic::WriteRecords(std::uint32_t commitInterval, HcDeviceList* d
   // transaction's records with it and ends the run.
   const auto commit = [&] {
     try {
-      database_->CommitTransaction();
+      commitTimed();
       kept = accepted;
       return true;
     } catch (const KcDatabaseException& failure) {
@@ -309,13 +391,16 @@ void HcDatabaseLogic::WriteRecords(std::uint32_t commitInterval, HcDeviceList* d
       return false;
     }
   };
-  bool ended = !database_->BeginTransaction();
+  bool ended = !database_->BeginTransaction() || (prepared && !database_->PrepareDeviceData());
   if (ended)
     end(database_->LastFailure().text, database_->LastFailure().endsWork);
   for (std::uint32_t pass = 0; pass < passes && !ended; ++pass) {
+    // A timed run writes whole passes, so every device has as many rows.
+    if (timeLimit != 0 && platform::GetTickCount() - result.startTick >= timeLimit)
+      break;
     const FILETIME stamp = platform::FromTicks(platform::ToTicks(firstDay) + pass * platform::TicksPerDay);
     for (auto& device : *devices) {
-      if (stop_.load(std::memory_order_relaxed)) {
+      if (StopAsked()) {
         ended = true;
         break;
       }
@@ -333,9 +418,23 @@ void HcDatabaseLogic::WriteRecords(std::uint32_t commitInterval, HcDeviceList* d
       // Advanced only for a record that is sent, so a run that ends at a
       // commit leaves each device's value where its last record put it.
       device->LastStatusChange = stamp;
-      device->Data += 6 * static_cast<std::int32_t>(random_() % 100);
+      device->Data += 6 * static_cast<std::int32_t>(RandomOf(*device)() % 100);
       ++tried;
-      if (database_->WriteDeviceData(*device)) {
+      bool written;
+      if (timed) {
+        const Clock::time_point before = Clock::now();
+        written =
+            prepared ? database_->WritePreparedDeviceData(*device) : database_->WriteDeviceData(*device);
+        latency_.execute.Add(nanoseconds(Clock::now() - before));
+        if (!transactionUsed) {
+          transactionStart = before;
+          transactionUsed = true;
+        }
+      } else {
+        written =
+            prepared ? database_->WritePreparedDeviceData(*device) : database_->WriteDeviceData(*device);
+      }
+      if (written) {
         ProcessedCount.store(static_cast<std::int32_t>(++accepted), std::memory_order_relaxed);
         continue;
       }
@@ -346,6 +445,7 @@ void HcDatabaseLogic::WriteRecords(std::uint32_t commitInterval, HcDeviceList* d
                           __FILE__, __LINE__);
       if (result.cause.empty())
         result.cause = failure.text;
+      FailGroup();
       if (failure.endsWork) {
         end(failure.text, true);
         ended = true;
@@ -364,7 +464,12 @@ void HcDatabaseLogic::WriteRecords(std::uint32_t commitInterval, HcDeviceList* d
   result.failed = static_cast<std::int32_t>(tried - kept);
   ProcessedCount.store(result.records, std::memory_order_relaxed);
   RunClock = static_cast<std::int32_t>(platform::GetTickCount());
+  result.endTick = static_cast<std::uint32_t>(RunClock);
+  {
+    std::lock_guard lock(infoMutex_);
+    lastLatency_ = latency_;
+  }
   Finish("UM_WRITE_RECORDS", std::move(result));
   PostToOwner(UM_RUN_ENDED, static_cast<WPARAM>(kept), RunClock);
-  PostToOwner(UM_WRITE_FINISHED, 0, 0);
+  PostToOwner(UM_WRITE_FINISHED, 0, options_.clientIndex);
 }

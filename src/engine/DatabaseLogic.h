@@ -8,6 +8,7 @@
 
 #include "engine/BenchmarkDatabase.h"
 #include "engine/Device.h"
+#include "engine/LatencyHistogram.h"
 #include "platform/Messages.h"
 #include "support/Thread.h"
 
@@ -17,6 +18,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <vector>
 
 // Commands.
 constexpr std::uint32_t UM_CONNECT = WM_USER + 0x00;
@@ -57,7 +59,37 @@ struct HcCommandResult {
   std::int32_t failed = 0;   // records tried and not kept (refused, or lost with their transaction)
   std::string cause;         // the first failure as the database told it; empty when none
   bool lost = false;         // the attachment or its transaction went: the command stopped there
+  // The worker's start and end of a write or read run (program clock, ms);
+  // both 0 when the command ran none.
+  std::uint32_t startTick = 0;
+  std::uint32_t endTick = 0;
   bool Failed() const { return !cause.empty(); }
+};
+
+// How one worker runs, fixed for its life. The defaults are the desktop's
+// single worker.
+struct HcWorkerOptions {
+  // Of the generator of the records' data steps.
+  std::uint32_t seed = 1;
+  // Which of several clients this worker is (0 for one): carried in lParam
+  // of UM_WRITE_FINISHED and UM_READ_FINISHED.
+  std::int32_t clientIndex = 0;
+  // A read covers only the rows of these serial numbers (both included)
+  // when firstSerial is not empty: each of several clients reads its slice.
+  std::string firstSerial;
+  std::string lastSerial;
+  // Prepares the insert once per run and executes it for every record, in
+  // place of loading and preparing its text for each one.
+  bool preparedStatement = false;
+  // A write run writes whole passes until this many milliseconds have gone
+  // (0: the record count decides).
+  std::uint32_t durationMs = 0;
+  // Times each insert, commit and transaction into the run's histograms
+  // (off only to measure what the timing costs).
+  bool collectLatency = true;
+  // Shared by the clients of a group: the first failure of any of them sets
+  // it, and every one stops its run there, keeping what it committed.
+  std::shared_ptr<std::atomic<bool>> groupStop;
 };
 
 class HcDatabaseLogic : public KtSignalThread<HcDatabaseLogic> {
@@ -75,8 +107,13 @@ public:
   // command that needs one writes one record and still posts its answer.
   HcDatabaseLogic(const std::string& connectionString, std::int32_t connectionType, HWND owner,
                   HcDatabaseFactory factory, std::uint32_t seed = DefaultSeed);
+  HcDatabaseLogic(const std::string& connectionString, std::int32_t connectionType, HWND owner,
+                  HcDatabaseFactory factory, const HcWorkerOptions& options);
   // Posts UM_SHUTDOWN and waits until every command queued before it has run.
   ~HcDatabaseLogic() override;
+  // Posts UM_SHUTDOWN now, so that several workers end side by side; the
+  // destructor then only waits. Owner thread.
+  void BeginShutdown();
 
   bool HandleMessage(const MSG& message) override;
 
@@ -96,6 +133,14 @@ public:
   HcConnectionInfo GetConnectionInfo() const;
   // The result of the last create, drop, devices, write or read command (any thread).
   HcCommandResult GetLastResult() const;
+  // The durations of the last write run (any thread, complete once its
+  // answer was posted).
+  HcRunLatency GetLastLatency() const;
+  const HcWorkerOptions& Options() const { return options_; }
+
+  // The seed of a device's own generator: a mix of the run's seed and the
+  // device's index, within minstd's range of 1 to 2147483646.
+  static std::uint32_t DeviceSeed(std::uint32_t seed, std::int32_t deviceIndex);
 
   const std::int32_t ConnectionType;
 
@@ -105,6 +150,17 @@ private:
   void WriteRecords(std::uint32_t commitInterval, HcDeviceList* devices);
   void WriteDevices(HcDeviceList* devices);
   void DescribeConnection();
+  bool StopAsked() const
+  {
+    return stop_.load(std::memory_order_relaxed) ||
+           (options_.groupStop && options_.groupStop->load(std::memory_order_relaxed));
+  }
+  void FailGroup()
+  {
+    if (options_.groupStop)
+      options_.groupStop->store(true, std::memory_order_relaxed);
+  }
+  std::minstd_rand& RandomOf(const HcDevice& device);
   // True when the database exists; else one log record for the command.
   bool Ready(const char* command);
   // Keeps the result of a command and tells its failure once in the log.
@@ -122,11 +178,18 @@ private:
   std::atomic<std::int32_t> ProcessedCount{0};
   std::atomic<std::uint32_t> recordCountSequence_{0};
   std::atomic<bool> stop_{false};
-  // The worker's own: the C library's generator is shared with the embedded
-  // engine in this process, which draws from it too. minstd's sequence is
-  // fixed by the standard, so a seed gives the same steps everywhere.
-  std::minstd_rand random_;
+  HcWorkerOptions options_;
+  bool shutdownPosted_ = false;  // owner thread
+  // The worker's own, one for each device by its index: the C library's
+  // generator is shared with the embedded engine in this process, which
+  // draws from it too, and one stream for the whole list would give a
+  // device other values when the list is split among clients. minstd's
+  // sequence is fixed by the standard, so a seed gives the same steps
+  // everywhere.
+  std::vector<std::minstd_rand> deviceRandom_;
+  HcRunLatency latency_;  // of the running write, worker thread only
   mutable std::mutex infoMutex_;
   HcConnectionInfo info_;
   HcCommandResult lastResult_;
+  HcRunLatency lastLatency_;
 };

@@ -34,6 +34,7 @@ void GenerateDevices(HcDeviceList& devices, std::int32_t count, const FILETIME& 
     std::snprintf(text, sizeof text, "SN%05d", i);
     device->SerialNumber = text;
     device->CreationDate = creationDate;
+    device->Index = i;
     devices.push_back(std::move(device));
   }
 }

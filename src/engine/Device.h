@@ -22,6 +22,10 @@ public:
   std::string Model;
   std::string NetworkAddress;
   std::string SerialNumber;
+  // Position in the generated list (0 for a device made by hand): the
+  // worker draws each device's data steps from a generator of that device's
+  // own, so any slice of the list gets the values the whole list would.
+  std::int32_t Index = 0;
 };
 
 using HcDeviceList = std::vector<std::unique_ptr<HcDevice>>;

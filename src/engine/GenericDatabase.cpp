@@ -6,6 +6,13 @@ const char* const ExistingTablesQuery =
     "SELECT (SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'DEVICE_DATA'), "
     "(SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'DEVICE_LIST') FROM RDB$DATABASE";
 
+const char* const SliceCountQuery =
+    "SELECT COUNT(*) FROM DEVICE_DATA WHERE SERIAL_NUMBER BETWEEN :FIRST_SERIAL AND :LAST_SERIAL";
+const char* const SliceDataQuery =
+    "SELECT SERIAL_NUMBER, LAST_STATUS_CHANGE, DATA FROM DEVICE_DATA WHERE SERIAL_NUMBER BETWEEN "
+    ":FIRST_SERIAL AND "
+    ":LAST_SERIAL";
+
 void LogGenericFailure(const KcException& failure, const char* function, const char* file, int line)
 {
   EngineLog("Exception!", 5, failure.GetMessageText(), file, function, line);
@@ -41,7 +48,7 @@ HcConnectionInfo DescribeBackendConnection(KcAbstractDatabase& backend)
       backend.BeginTransaction();
     backend.OpenSql(
         "SELECT RDB$GET_CONTEXT('SYSTEM', 'NETWORK_PROTOCOL'), RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION'), "
-        "MON$FORCED_WRITES FROM MON$DATABASE");
+        "MON$FORCED_WRITES, MON$PAGE_SIZE, MON$PAGE_BUFFERS FROM MON$DATABASE");
     if (!backend.IsEof()) {
       backend.First();
       backend.GetString(info.protocol, 0);
@@ -49,6 +56,8 @@ HcConnectionInfo DescribeBackendConnection(KcAbstractDatabase& backend)
       std::int32_t forcedWrites = 0;
       backend.GetLong(forcedWrites, 2);
       info.forcedWrites = forcedWrites != 0;
+      backend.GetLong(info.pageSize, 3);
+      backend.GetLong(info.buffers, 4);
     }
     // An embedded attachment has no network protocol.
     if (info.protocol.empty())

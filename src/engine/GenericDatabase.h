@@ -31,6 +31,10 @@ HcConnectionInfo DescribeBackendConnection(KcAbstractDatabase& backend);
 void EnsureDateTimeDomain(KcAbstractDatabase& backend);
 // One row: whether DEVICE_DATA exists (0 or 1), whether DEVICE_LIST does.
 extern const char* const ExistingTablesQuery;
+// The count and the rows of one client's slice of the devices, by the
+// parameters FIRST_SERIAL and LAST_SERIAL.
+extern const char* const SliceCountQuery;
+extern const char* const SliceDataQuery;
 
 // The catch rule: the failure is kept for LastFailure and logged once.
 #define HC_GENERIC_CATCH(operation)                                                     \
@@ -204,6 +208,49 @@ public:
     }
   }
 
+  std::int32_t ReadSliceCount(const std::string& first, const std::string& last) override
+  {
+    std::int32_t count = 0;
+    if (!Present("HcGenericDatabase<T>::ReadSliceCount", __LINE__))
+      return count;
+    failure_.present = false;
+    try {
+      backend_->ClearSql();
+      backend_->BeginTransaction();
+      backend_->AddSql(SliceCountQuery);
+      backend_->SetString(first, firstColumn_);
+      backend_->SetString(last, lastColumn_);
+      backend_->Open();
+      if (!backend_->IsEof()) {
+        backend_->First();
+        backend_->GetLong(count, 0);
+      }
+      backend_->Commit();
+    } catch (const KcDatabaseException& failure) {
+      Remember(failure);
+      RollbackQuietly();
+      LogGenericFailure(failure, "HcGenericDatabase<T>::ReadSliceCount", __FILE__, __LINE__);
+    }
+    return count;
+  }
+
+  bool ReadSliceData(const std::string& first, const std::string& last) override
+  {
+    if (!Present("HcGenericDatabase<T>::ReadSliceData", __LINE__))
+      return false;
+    try {
+      backend_->ClearSql();
+      backend_->AddSql(SliceDataQuery);
+      backend_->SetString(first, firstColumn_);
+      backend_->SetString(last, lastColumn_);
+      backend_->Open();
+      if (!backend_->IsEof())
+        backend_->First();
+      return true;
+    }
+    HC_GENERIC_CATCH("ReadSliceData")
+  }
+
   bool WriteDevices(HcDeviceList& devices) override
   {
     if (!Present("HcGenericDatabase<T>::WriteDevices", __LINE__))
@@ -234,11 +281,35 @@ public:
     try {
       backend_->ClearSql();
       backend_->AddSql(LoadStatement("INSERT_TRANSACTION"));
-      backend_->SetString(device.SerialNumber, serialColumn_);
-      TruncateToSeconds(device.LastStatusChange);
-      backend_->SetFileTime(device.LastStatusChange, timeColumn_);
-      backend_->SetLong(device.Data, dataColumn_);
+      BindDeviceData(device);
       backend_->Execute();
+      return true;
+    } catch (const KcDatabaseException& failure) {
+      Remember(failure);
+      return false;
+    }
+  }
+
+  bool PrepareDeviceData() override
+  {
+    if (!Present("HcGenericDatabase<T>::PrepareDeviceData", __LINE__))
+      return false;
+    try {
+      backend_->ClearSql();
+      backend_->AddSql(LoadStatement("INSERT_TRANSACTION"));
+      backend_->Prepare();
+      return true;
+    }
+    HC_GENERIC_CATCH("PrepareDeviceData")
+  }
+
+  bool WritePreparedDeviceData(HcDevice& device) override
+  {
+    if (!Present("HcGenericDatabase<T>::WritePreparedDeviceData", __LINE__))
+      return false;
+    try {
+      BindDeviceData(device);
+      backend_->ExecutePrepared();
       return true;
     } catch (const KcDatabaseException& failure) {
       Remember(failure);
@@ -257,6 +328,15 @@ public:
   }
 
 private:
+  // The values of one DEVICE_DATA row, into the insert's parameters.
+  void BindDeviceData(HcDevice& device)
+  {
+    backend_->SetString(device.SerialNumber, serialColumn_);
+    TruncateToSeconds(device.LastStatusChange);
+    backend_->SetFileTime(device.LastStatusChange, timeColumn_);
+    backend_->SetLong(device.Data, dataColumn_);
+  }
+
   // The failure being handled is the one worth reporting.
   void RollbackQuietly()
   {
@@ -289,6 +369,8 @@ private:
   const std::string serialColumn_ = "SERIAL_NUMBER";
   const std::string timeColumn_ = "LAST_STATUS_CHANGE";
   const std::string dataColumn_ = "DATA";
+  const std::string firstColumn_ = "FIRST_SERIAL";
+  const std::string lastColumn_ = "LAST_SERIAL";
   // Values of the read loop; discarded, reading them is the measured work.
   std::string serial_;
   FILETIME time_{};

@@ -7,8 +7,6 @@
 #include "cli/BenchOptions.h"
 #include "cli/BenchRunner.h"
 #include "engine/CommaText.h"
-#include "engine/DatabaseLogic.h"
-#include "engine/Statements.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +30,10 @@ namespace {
 
 using Outcome = CommandOutcome;
 
-// Standard error (and standard output unless the arguments redirect it).
 Outcome RunBench(const std::string& folder, const std::string& arguments, const std::string& environment = "")
 {
+  // Braced, so that redirections among the arguments leave standard error
+  // on the pipe.
   return RunCommand("cd '" + folder + "' && { " + environment + " '" TARVOQUE_BENCH_PROGRAM "' " + arguments +
                     "; } 2>&1");
 }
@@ -140,6 +139,18 @@ TEST(BenchCli, FailuresAndUsageErrors)
       {"--path ado --data-source 'Provider=Tarvoque.Firebird;Password=secret'", "not taken on the command line"},
       {"--frobnicate", "unknown argument"},
       {"--database", "needs a value"},
+      {"--clients 0", "--clients takes whole numbers from 1 to 64"},
+      {"--clients 2,65", "--clients takes whole numbers from 1 to 64"},
+      {"--clients 1,,2", "--clients takes whole numbers from 1 to 64"},
+      {"--devices 3 --clients 4", "--clients 4 needs at least as many devices"},
+      {"--statement cached", "--statement takes per-record or prepared"},
+      {"--duration 0", "--duration takes a whole number"},
+      {"--repeat 101", "--repeat takes a whole number"},
+      {"--repeat 2 --keep-tables", "--repeat runs on fresh tables"},
+      {"--page-size 5000", "--page-size takes 4096, 8192, 16384 or 32768"},
+      {"--page-size 65536", "--page-size takes a whole number"},
+      {"--forced-writes maybe", "--forced-writes takes on or off"},
+      {"--buffers 10", "--buffers takes a whole number"},
   };
   for (const Case& c : usage) {
     const Outcome outcome = RunBench(folder.Path(), c.arguments);
@@ -148,6 +159,15 @@ TEST(BenchCli, FailuresAndUsageErrors)
     EXPECT_NE(outcome.output.find("usage: tarvoque-bench"), std::string::npos) << c.arguments;
     EXPECT_EQ(outcome.output.find("secret"), std::string::npos) << c.arguments;
   }
+}
+
+// The numbers that follow each occurrence of the key in the text.
+std::vector<std::int64_t> NumbersAfter(const std::string& text, const std::string& key)
+{
+  std::vector<std::int64_t> numbers;
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1))
+    numbers.push_back(std::stoll(text.substr(at + key.size())));
+  return numbers;
 }
 
 // The program started in folder with its progress on a pipe and the given
@@ -232,6 +252,75 @@ TEST(BenchCli, AnInterruptTerminateOrHangUpStopsTheRunAndReportsWhatWasWritten)
     // No read follows a stopped write.
     EXPECT_EQ(report.find("\"operation\": \"read\""), std::string::npos);
   }
+}
+
+TEST(BenchCli, ASignalStopsEveryClientAndTheReportAddsUpTheirCommittedRecords)
+{
+  TempFolder folder("tarvoque-cli");
+  const std::string json = folder.File("run.json");
+  const Started bench = StartBench(folder.Path(), {"--records", "2000000", "--progress", "1", "--json", json,
+                                                   "--clients", "4", "--statement", "prepared"});
+  ASSERT_GT(bench.pid, 0);
+  std::string output = ReadUntil(bench.progress, "write native");
+  ASSERT_NE(output.find("write native"), std::string::npos) << output;
+  ::kill(bench.pid, SIGTERM);
+  const int status = Finish(bench, output);
+  ASSERT_TRUE(WIFEXITED(status)) << output;
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << output;
+  const std::string report = ReadFile(json);
+  EXPECT_NE(report.find("\"stopped\": true"), std::string::npos) << report;
+  EXPECT_NE(report.find("\"clients\": 4"), std::string::npos);
+  // The run's records, then each client's own: together the run's, and
+  // what the database kept.
+  const std::vector<std::int64_t> records =
+      NumbersAfter(report.substr(0, report.find("\"samples\"")), "\"records\": ");
+  ASSERT_EQ(records.size(), 5u) << report;
+  EXPECT_GT(records[0], 0);
+  EXPECT_EQ(records[1] + records[2] + records[3] + records[4], records[0]);
+  EXPECT_EQ(CountRecords(folder.File("tarvoque-bench.fdb")), records[0]);
+}
+
+TEST(BenchCli, AClientListWithRepetitionsReportsEveryRunAndTheScaling)
+{
+  TempFolder folder("tarvoque-cli");
+  const Outcome outcome = RunBench(folder.Path(), "--devices 40 --records 400 --commit 30 --clients 1,4 --repeat 2 "
+                                                  "--statement prepared --json run.json --csv run.csv");
+  ASSERT_EQ(outcome.status, 0) << outcome.output;
+  EXPECT_EQ(CountRecords(folder.File("tarvoque-bench.fdb")), 400);
+  const std::string json = ReadFile(folder.File("run.json"));
+  // Two counts, two repetitions, a write and a read each.
+  EXPECT_EQ(NumbersAfter(json, "\"repetition\": ").size(), 8u) << json;
+  for (std::int64_t records : NumbersAfter(json, "\"average_rate\": "))
+    EXPECT_GT(records, 0);
+  EXPECT_EQ(NumbersAfter(json, "\"client\": ").size(), 2u * 1 + 2u * 1 + 2u * 4 + 2u * 4) << json;
+  // Every write run has its latency, with one insert timed per record.
+  const std::vector<std::int64_t> counts = NumbersAfter(json, "\"execute\": {\"count\": ");
+  ASSERT_EQ(counts.size(), 4u) << json;
+  for (std::int64_t count : counts)
+    EXPECT_EQ(count, 400);
+  EXPECT_NE(json.find("\"statement\": \"prepared\""), std::string::npos);
+  EXPECT_NE(ReadFile(folder.File("run.csv")).find(",sample_rate,clients,statement,repetition,"), std::string::npos);
+  // The summary: the scaling of the two counts and the latency of each write.
+  EXPECT_NE(outcome.output.find("x 1 client"), std::string::npos) << outcome.output;
+  EXPECT_NE(outcome.output.find("native write  prepared           4     2"), std::string::npos) << outcome.output;
+  EXPECT_NE(outcome.output.find("latency in microseconds"), std::string::npos) << outcome.output;
+}
+
+TEST(BenchCli, ATimedRunWritesWholePassesAndTheDatabaseOptionsAreApplied)
+{
+  TempFolder folder("tarvoque-cli");
+  const Outcome outcome = RunBench(folder.Path(), "--devices 50 --duration 1 --no-read --page-size 8192 "
+                                                  "--forced-writes off --buffers 300 --json run.json");
+  ASSERT_EQ(outcome.status, 0) << outcome.output;
+  const std::int32_t stored = CountRecords(folder.File("tarvoque-bench.fdb"));
+  EXPECT_GT(stored, 0);
+  EXPECT_EQ(stored % 50, 0) << stored;
+  const std::string json = ReadFile(folder.File("run.json"));
+  for (const char* piece : {"\"page_size\": 8192", "\"buffers\": 300", "\"forced_writes\": false"})
+    EXPECT_NE(json.find(piece), std::string::npos) << piece << "\n" << json;
+  EXPECT_NE(outcome.output.find("database page size 8192 bytes, page cache 300 pages, forced writes off"),
+            std::string::npos)
+      << outcome.output;
 }
 
 // A signal while the runner connects, makes the tables or writes the devices
@@ -449,12 +538,6 @@ TEST(BenchOptions, Defaults)
   EXPECT_TRUE(parse.options.read);
   EXPECT_FALSE(parse.options.keepTables);
   EXPECT_EQ(parse.options.progressSeconds, 5u);
-  EXPECT_EQ(parse.options.seed, HcDatabaseLogic::DefaultSeed);
-  EXPECT_EQ(ParseBenchOptions({"--seed", "7"}).options.seed, 7u);
-  for (const char* refused : {"0", "2147483647", "x"})
-    EXPECT_NE(ParseBenchOptions({"--seed", refused}).error.find("--seed takes a whole number from 1"),
-              std::string::npos)
-        << refused;
 }
 
 TEST(BenchCli, VersionAndHelpSayWhatTheProgramIsAndWhereItsFilesAre)

@@ -436,3 +436,35 @@ TEST_F(GraphOutputTest, TheIntervalSetsHowOftenRunsAreSampled)
 }
 
 }  // namespace
+
+TEST_F(GraphOutputTest, SeveralClientCountsAddAPanelOfTheRateAgainstTheClients)
+{
+  TempFolder folder("tarvoque-graph");
+  std::vector<HcBenchRun> runs;
+  for (const char* path : {"native", "oledb"})
+    for (std::int32_t clients : {1, 2, 4}) {
+      HcBenchRun run = MakeRun(path, "write", 4000, 9000 * static_cast<std::uint32_t>(clients));
+      run.clients = clients;
+      runs.push_back(run);
+    }
+  std::string error;
+  ASSERT_TRUE(WriteGraph(folder.File("scaling.svg"), runs, error)) << error;
+  const SvgFigures svg = ReadSvg(folder.File("scaling.svg"));
+  ASSERT_TRUE(svg.valid);
+  EXPECT_TRUE(svg.text.contains(QLatin1String("Aggregate write rate against clients")));
+  EXPECT_TRUE(svg.text.contains(QLatin1String("Clients")));
+  // One curve a path through its three counts, in the path's colour.
+  int native = 0, oledb = 0;
+  for (const SvgPath& path : svg.paths) {
+    if (path.moves != 1 || path.points.size() != 3)
+      continue;
+    native += path.stroke == "#00ff00" ? 1 : 0;
+    oledb += path.stroke == "#ff0000" ? 1 : 0;
+  }
+  EXPECT_EQ(native, 1);
+  EXPECT_EQ(oledb, 1);
+
+  // One count alone has no such panel.
+  ASSERT_TRUE(WriteGraph(folder.File("one.svg"), {runs[0], runs[3]}, error)) << error;
+  EXPECT_FALSE(ReadSvg(folder.File("one.svg")).text.contains(QLatin1String("Aggregate write rate")));
+}

@@ -21,6 +21,17 @@ namespace worker_run {
 
 inline const char* const PathNames[] = {"native", "ado", "oledb"};
 
+// The ADO path's client configuration must be in place before the client
+// library is first loaded: once a test program.
+inline void PrepareOnce()
+{
+  static const bool prepared = [] {
+    std::string reason;
+    return PrepareBackends(reason);
+  }();
+  (void)prepared;
+}
+
 // The connection string each path takes for a database name (a bare path or
 // host/port:path).
 inline std::string ConnectionString(std::int32_t path, const std::string& database)

@@ -88,7 +88,12 @@ KcAbstractAdoDatabase::KcAbstractAdoDatabase(std::uint32_t ownerThreadId, const 
   std::fill(dataSource_.Password.begin(), dataSource_.Password.end(), '\0');
   dataSource_.Password.clear();
 
-  query_ = KcAdoQuery::Instance();
+  if (privateStatements.load()) {
+    ownQuery_ = std::make_unique<KcSingletonAdoQuery>();
+    query_ = ownQuery_.get();
+  } else {
+    query_ = KcAdoQuery::Instance();
+  }
   query_->Attach(connection_, this);
 }
 
@@ -132,6 +137,7 @@ void KcAbstractAdoDatabase::BeginTransaction()
   if (!connection_.transaction())
     ProcessError(KcAdoError{ErrorText(connection_.lastError(), "The transaction could not be started.")});
   inTransaction_ = true;
+  Query().TransactionChanged();
 }
 
 void KcAbstractAdoDatabase::Commit()
@@ -229,6 +235,24 @@ void KcAbstractAdoDatabase::Execute()
 {
   try {
     Query().Execute();
+  } catch (const KcAdoError& error) {
+    ProcessError(error);
+  }
+}
+
+void KcAbstractAdoDatabase::Prepare()
+{
+  try {
+    Query().Prepare();
+  } catch (const KcAdoError& error) {
+    ProcessError(error);
+  }
+}
+
+void KcAbstractAdoDatabase::ExecutePrepared()
+{
+  try {
+    Query().ExecutePrepared();
   } catch (const KcAdoError& error) {
     ProcessError(error);
   }

@@ -8,6 +8,9 @@
 // destroy a backend on one thread (the worker), and never use two at once.
 #pragma once
 
+#include <atomic>
+#include <memory>
+
 #include "backends/ado/AdoDataSource.h"
 #include "backends/ado/SingletonAdoQuery.h"
 #include "engine/AbstractDatabase.h"
@@ -31,6 +34,11 @@ public:
   // never throws.
   ~KcAbstractAdoDatabase() override;
   KcAbstractAdoDatabase(const KcAbstractAdoDatabase&) = delete;
+
+  // Backends constructed while this is on get a statement of their own in
+  // place of the shared one, so that several can run at once on their own
+  // threads (several clients). Off by default: one shared statement.
+  static void UsePrivateStatements(bool on) { privateStatements.store(on); }
   KcAbstractAdoDatabase& operator=(const KcAbstractAdoDatabase&) = delete;
 
   // A hook for derived classes; nothing calls it.
@@ -48,6 +56,8 @@ public:
   void Disconnect() override;
   bool IsEof() override;
   void Execute() override;
+  void Prepare() override;
+  void ExecutePrepared() override;
   void ExecuteSql(const std::string& text) override;
   void First() override;
   bool InTransaction() override;
@@ -109,5 +119,7 @@ private:
   std::string dataSourceError_;  // why the connection string cannot be served
   QSqlDatabase connection_;
   bool inTransaction_ = false;
-  KcSingletonAdoQuery* query_ = nullptr;  // lives until program end
+  KcSingletonAdoQuery* query_ = nullptr;  // lives until program end, or is ownQuery_
+  std::unique_ptr<KcSingletonAdoQuery> ownQuery_;
+  static inline std::atomic<bool> privateStatements{false};
 };

@@ -23,6 +23,7 @@ void KcSingletonAdoQuery::Attach(const QSqlDatabase& database, const void* owner
   CloseResult();
   query_ = QSqlQuery(database);
   query_.setForwardOnly(true);
+  keptPrepared_ = false;
   if (owner_ != owner)
     ClearText();
   owner_ = owner;
@@ -67,6 +68,7 @@ void KcSingletonAdoQuery::CloseResult()
 void KcSingletonAdoQuery::ClearText()
 {
   CloseResult();
+  keptPrepared_ = false;
   text_.clear();
   parsed_ = false;
 }
@@ -74,6 +76,7 @@ void KcSingletonAdoQuery::ClearText()
 void KcSingletonAdoQuery::AddLine(const std::string& text)
 {
   CloseResult();
+  keptPrepared_ = false;
   if (!text_.empty())
     text_ += "\r\n";
   text_ += text;
@@ -126,7 +129,7 @@ bool KcSingletonAdoQuery::Bind(const std::string& name, const QVariant& value)
   return found;
 }
 
-void KcSingletonAdoQuery::Run(bool withRows)
+void KcSingletonAdoQuery::PrepareText()
 {
   CloseResult();
   Parse();
@@ -136,10 +139,20 @@ void KcSingletonAdoQuery::Run(bool withRows)
     throw KcAdoError{"The statement text is empty."};
   if (!query_.prepare(preparedText_))
     throw KcAdoError{ErrorText(query_.lastError(), "The statement could not be prepared.")};
+}
+
+void KcSingletonAdoQuery::BindAndExecute()
+{
   for (std::size_t i = 0; i < parameterValues_.size(); ++i)
     query_.bindValue(static_cast<int>(i), parameterValues_[i]);
   if (!query_.exec())
     throw KcAdoError{ErrorText(query_.lastError(), "The statement could not be executed.")};
+}
+
+void KcSingletonAdoQuery::Run(bool withRows)
+{
+  PrepareText();
+  BindAndExecute();
   if (!withRows)
     return;
   resultOpen_ = true;
@@ -156,11 +169,34 @@ void KcSingletonAdoQuery::Run(bool withRows)
 
 void KcSingletonAdoQuery::Execute()
 {
+  keptPrepared_ = false;
   Run(false);
+}
+
+void KcSingletonAdoQuery::Prepare()
+{
+  keptPrepared_ = false;
+  PrepareText();
+  keptPrepared_ = true;
+  prepareAgain_ = false;
+}
+
+void KcSingletonAdoQuery::ExecutePrepared()
+{
+  if (!keptPrepared_) {
+    Run(false);
+    return;
+  }
+  if (prepareAgain_) {
+    PrepareText();
+    prepareAgain_ = false;
+  }
+  BindAndExecute();
 }
 
 void KcSingletonAdoQuery::Open()
 {
+  keptPrepared_ = false;
   Run(true);
 }
 

@@ -53,6 +53,15 @@ public:
   // Both throw KcAdoError. Open leaves the first row current.
   void Execute();
   void Open();
+  // Prepares the current text and keeps it prepared: each ExecutePrepared
+  // binds the values bound since and executes it, until the text changes
+  // or another owner attaches.
+  void Prepare();
+  void ExecutePrepared();
+  // Qt's Firebird driver ties a prepared statement to the transaction that
+  // was current when it was prepared: a statement kept prepared is prepared
+  // again in the next transaction, once.
+  void TransactionChanged() { prepareAgain_ = keptPrepared_; }
   // True when no result set is open or it has no current row.
   bool IsEof() const { return !resultOpen_ || eof_; }
   // Advances to the next row; does nothing at the end. Throws KcAdoError when
@@ -74,6 +83,9 @@ public:
 private:
   void Parse();
   void Run(bool withRows);
+  // Both throw KcAdoError.
+  void PrepareText();
+  void BindAndExecute();
   void CloseResult();
 
   mutable std::mutex attachMutex_;
@@ -89,6 +101,8 @@ private:
   std::vector<std::string> parameterNames_;
   std::vector<QVariant> parameterValues_;
 
+  bool keptPrepared_ = false;
+  bool prepareAgain_ = false;
   bool resultOpen_ = false;
   bool eof_ = true;
   std::vector<std::string> columnNames_;

@@ -1,5 +1,8 @@
 #include "backends/native/InterbaseDatabase.h"
 
+#include <charconv>
+#include <optional>
+
 #include "backends/native/IbComponents.h"
 #include "engine/CommaText.h"
 #include "engine/DatabaseErrors.h"
@@ -45,6 +48,16 @@ void AppendInteger(std::string& buffer, char item, std::uint32_t value)
   buffer += item;
   buffer += static_cast<char>(4);
   for (int i = 0; i < 4; ++i) buffer += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::optional<std::uint32_t> WholeNumber(const std::string& text)
+{
+  std::uint32_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end)
+    return std::nullopt;
+  return value;
 }
 
 }  // namespace
@@ -125,6 +138,17 @@ std::string KcInterbaseDatabase::BuildParameterBuffer(const std::string& databas
       AppendItem(buffer, isc_dpb_lc_ctype, name, value);
     else if (key == "sql_role_name")
       AppendItem(buffer, isc_dpb_sql_role_name, name, value);
+    // Numeric settings: a value that is not a whole number is left out.
+    else if (const auto number = WholeNumber(value); !number)
+      continue;
+    else if (key == "num_buffers")
+      AppendInteger(buffer, isc_dpb_num_buffers, *number);
+    else if (key == "set_page_buffers")
+      AppendInteger(buffer, isc_dpb_set_page_buffers, *number);
+    else if (key == "force_write")
+      AppendInteger(buffer, isc_dpb_force_write, *number != 0 ? 1 : 0);
+    else if (key == "page_size" && creating)
+      AppendInteger(buffer, isc_dpb_page_size, *number);
     // Other names are ignored: the description of a connection may carry
     // settings meant for other access paths.
   }
@@ -330,6 +354,23 @@ void KcInterbaseDatabase::Execute()
   } catch (const KcIbError& e) {
     Fail(e);
   }
+}
+
+void KcInterbaseDatabase::Prepare()
+{
+  KcIbQuery& query = ConnectedQuery();
+  try {
+    query.Prepare();
+  } catch (const KcIbError& e) {
+    Fail(e);
+  }
+}
+
+// The query keeps its statement prepared until its text changes, so
+// executing it again sends only the values.
+void KcInterbaseDatabase::ExecutePrepared()
+{
+  Execute();
 }
 
 void KcInterbaseDatabase::ExecuteSql(const std::string& text)

@@ -39,6 +39,8 @@ public:
   void Disconnect() override;
   bool IsEof() override;
   void Execute() override;
+  void Prepare() override;
+  void ExecutePrepared() override;
   void ExecuteSql(const std::string& text) override;
   void First() override;
   bool InTransaction() override;

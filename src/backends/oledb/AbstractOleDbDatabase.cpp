@@ -88,6 +88,7 @@ void KcAbstractOleDbDatabase::ReleaseConnection() noexcept
   parameters_.Clear();
   parametersSet_ = false;
   prepared_ = false;
+  keptPrepared_ = parametersDescribed_ = false;
   command_.Release();
   session_.Close();
   connected_ = false;
@@ -100,6 +101,7 @@ void KcAbstractOleDbDatabase::AddSql(const std::string& text)
   command_.Text() += text;
   prepared_ = false;
   parametersSet_ = false;
+  keptPrepared_ = parametersDescribed_ = false;
 }
 
 void KcAbstractOleDbDatabase::ClearSql()
@@ -107,6 +109,7 @@ void KcAbstractOleDbDatabase::ClearSql()
   command_.Text().clear();
   prepared_ = false;
   parametersSet_ = false;
+  keptPrepared_ = parametersDescribed_ = false;
 }
 
 void KcAbstractOleDbDatabase::BeginTransaction()
@@ -200,6 +203,38 @@ void KcAbstractOleDbDatabase::Execute()
   }
   parametersSet_ = false;
   prepared_ = false;
+}
+
+void KcAbstractOleDbDatabase::Prepare()
+{
+  try {
+    if (!prepared_)
+      command_.Prepare();
+  } catch (const t_ole_error& error) {
+    prepared_ = keptPrepared_ = false;
+    ProcessError(error);
+  }
+  prepared_ = keptPrepared_ = true;
+}
+
+void KcAbstractOleDbDatabase::ExecutePrepared()
+{
+  if (!keptPrepared_) {
+    Execute();
+    return;
+  }
+  try {
+    if (!prepared_)
+      command_.Prepare();
+    prepared_ = true;
+    command_.Execute(parametersSet_ ? &parameters_ : nullptr, result_);
+  } catch (const t_ole_error& error) {
+    // The next execution prepares again and binds afresh.
+    prepared_ = false;
+    parametersSet_ = parametersDescribed_ = false;
+    ProcessError(error);
+  }
+  parametersSet_ = false;
 }
 
 void KcAbstractOleDbDatabase::ExecuteSql(const std::string& text)
@@ -412,12 +447,19 @@ void KcAbstractOleDbDatabase::DescribeParametersOnce()
 {
   if (parametersSet_)
     return;
+  // A statement kept prepared keeps its parameter descriptions: each
+  // execution only rebinds the values.
+  if (keptPrepared_ && parametersDescribed_ && prepared_) {
+    parametersSet_ = true;
+    return;
+  }
   try {
     if (!prepared_) {
       command_.Prepare();
       prepared_ = true;
     }
     command_.DescribeParameters(parameters_);
+    parametersDescribed_ = keptPrepared_;
   } catch (const t_ole_error& error) {
     prepared_ = false;
     ProcessError(error);

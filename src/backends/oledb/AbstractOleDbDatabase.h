@@ -44,6 +44,8 @@ public:
   void Disconnect() override;
   bool IsEof() override;
   void Execute() override;
+  void Prepare() override;
+  void ExecutePrepared() override;
   void ExecuteSql(const std::string& text) override;
   bool InTransaction() override;
   // No row: KcDatabaseException(37, text) when the fetch failed, else IsEof.
@@ -109,6 +111,10 @@ private:
   oledb_lib::t_db_row parameters_{16};
   bool parametersSet_ = false;
   bool prepared_ = false;
+  // Prepare was asked for the current text: executions keep it prepared and
+  // the parameter descriptions loaded for it.
+  bool keptPrepared_ = false;
+  bool parametersDescribed_ = false;
   oledb_lib::t_db_row result_{16};
   oledb_lib::t_db_session session_;
   oledb_lib::t_db_data_source dataSource_;
