@@ -174,10 +174,12 @@ Timing RawRead(const Setup& setup, std::int32_t& rows)
       const QDateTime stamp = query.value(1).toDateTime();
       const QDate date = stamp.date();
       const QTime clock = stamp.time();
+      int year = 0, month = 0, day = 0;
+      date.getDate(&year, &month, &day);
       SYSTEMTIME fields{};
-      fields.wYear = static_cast<std::uint16_t>(date.year());
-      fields.wMonth = static_cast<std::uint16_t>(date.month());
-      fields.wDay = static_cast<std::uint16_t>(date.day());
+      fields.wYear = static_cast<std::uint16_t>(year);
+      fields.wMonth = static_cast<std::uint16_t>(month);
+      fields.wDay = static_cast<std::uint16_t>(day);
       fields.wHour = static_cast<std::uint16_t>(clock.hour());
       fields.wMinute = static_cast<std::uint16_t>(clock.minute());
       fields.wSecond = static_cast<std::uint16_t>(clock.second());

@@ -358,11 +358,15 @@ FILETIME FileTimeOf(const QVariant& value)
   const QTime time = dateTime.time();
   if (!date.isValid())
     FieldFailure();
+  // One conversion of the day number into the calendar fields (year(),
+  // month() and day() make one each); the day of the week plays no part in
+  // the file time.
+  int year = 0, month = 0, day = 0;
+  date.getDate(&year, &month, &day);
   SYSTEMTIME fields;
-  fields.wYear = static_cast<std::uint16_t>(date.year());
-  fields.wMonth = static_cast<std::uint16_t>(date.month());
-  fields.wDay = static_cast<std::uint16_t>(date.day());
-  fields.wDayOfWeek = static_cast<std::uint16_t>(date.dayOfWeek() % 7);
+  fields.wYear = static_cast<std::uint16_t>(year);
+  fields.wMonth = static_cast<std::uint16_t>(month);
+  fields.wDay = static_cast<std::uint16_t>(day);
   if (time.isValid()) {
     fields.wHour = static_cast<std::uint16_t>(time.hour());
     fields.wMinute = static_cast<std::uint16_t>(time.minute());
@@ -370,7 +374,7 @@ FILETIME FileTimeOf(const QVariant& value)
     fields.wMilliseconds = static_cast<std::uint16_t>(time.msec());
   }
   FILETIME result;
-  if (date.year() < 1601 || !platform::SystemTimeToFileTime(fields, result))
+  if (year < 1601 || !platform::SystemTimeToFileTime(fields, result))
     FieldFailure();
   return result;
 }

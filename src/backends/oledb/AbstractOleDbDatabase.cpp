@@ -19,24 +19,31 @@ void CheckConversion(HRESULT status)
     KC_THROW(KcDatabaseException(DatabaseError::FieldReadFailed));
 }
 
-// A valid timestamp from 1900 to 9999 as ticks, milliseconds kept; false for
-// anything else.
-bool TicksOfStamp(const DBTIMESTAMP& stamp, FILETIME& time)
+// A time of day the direct conversion takes.
+bool ValidTimeOfDay(const DBTIMESTAMP& stamp)
+{
+  return stamp.hour <= 23 && stamp.minute <= 59 && stamp.second <= 59 && stamp.fraction < 1000000000u;
+}
+
+// A valid date from 1900 to 9999.
+bool ValidDate(const DBTIMESTAMP& stamp)
 {
   static constexpr unsigned char monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (stamp.year < 1900 || stamp.year > 9999 || stamp.month < 1 || stamp.month > 12 || stamp.day < 1 ||
-      stamp.hour > 23 || stamp.minute > 59 || stamp.second > 59 || stamp.fraction >= 1000000000u)
+  if (stamp.year < 1900 || stamp.year > 9999 || stamp.month < 1 || stamp.month > 12 || stamp.day < 1)
     return false;
   const bool leap = (stamp.year % 4 == 0 && stamp.year % 100 != 0) || stamp.year % 400 == 0;
-  if (stamp.day > monthDays[stamp.month - 1] + (stamp.month == 2 && leap ? 1 : 0))
-    return false;
-  const std::int64_t days = platform::DaysFromCivil(stamp.year, stamp.month, stamp.day);
+  return stamp.day <= monthDays[stamp.month - 1] + (stamp.month == 2 && leap ? 1 : 0);
+}
+
+// The ticks of a time of day on the day days after 1970-01-01, milliseconds
+// kept.
+FILETIME TicksAt(std::int64_t days, const DBTIMESTAMP& stamp)
+{
   const std::uint64_t seconds = (stamp.hour * 60u + stamp.minute) * 60u + stamp.second;
-  time = platform::FromTicks(
+  return platform::FromTicks(
       static_cast<std::uint64_t>(days * static_cast<std::int64_t>(platform::TicksPerDay) +
                                  static_cast<std::int64_t>(platform::UnixEpochTicks)) +
       seconds * platform::TicksPerSecond + stamp.fraction / 1000000 * platform::TicksPerMillisecond);
-  return true;
 }
 
 }  // namespace
@@ -374,8 +381,23 @@ void KcAbstractOleDbDatabase::ReadFileTimeAt(std::size_t position, FILETIME& val
     value = FILETIME{};
     return;
   }
-  if (direct == S_OK && TicksOfStamp(stamp, value))
-    return;
+  if (direct == S_OK && ValidTimeOfDay(stamp)) {
+    // The rows of a scan mostly share their dates: the day number of the
+    // last date is kept.
+    const bool sameDay = dayKnown_ && stamp.year == knownYear_ && stamp.month == knownMonth_ &&
+                         stamp.day == knownDay_;
+    if (sameDay || ValidDate(stamp)) {
+      if (!sameDay) {
+        knownDays_ = platform::DaysFromCivil(stamp.year, stamp.month, stamp.day);
+        knownYear_ = stamp.year;
+        knownMonth_ = stamp.month;
+        knownDay_ = stamp.day;
+        dayKnown_ = true;
+      }
+      value = TicksAt(knownDays_, stamp);
+      return;
+    }
+  }
   ReadFileTime(result_.Value(position), value);
 }
 

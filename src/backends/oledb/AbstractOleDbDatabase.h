@@ -119,4 +119,11 @@ private:
   oledb_lib::t_db_session session_;
   oledb_lib::t_db_data_source dataSource_;
   std::int32_t isolationLevel_ = DefaultIsolationLevel;
+  // The date of the last timestamp read straight from a row (a valid one
+  // from 1900 on) and its day number since 1970-01-01.
+  bool dayKnown_ = false;
+  SHORT knownYear_ = 0;
+  USHORT knownMonth_ = 0;
+  USHORT knownDay_ = 0;
+  std::int64_t knownDays_ = 0;
 };

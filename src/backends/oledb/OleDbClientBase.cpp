@@ -332,6 +332,7 @@ void t_db_row::Describe(std::vector<t_db_field_info> fields)
 {
   fields_ = std::move(fields);
   found_.clear();
+  nextFound_ = 0;
   values_.clear();
   values_.resize(fields_.size());
   loaded_.assign(fields_.size(), 1);
@@ -469,11 +470,15 @@ HRESULT t_db_row::Long(std::size_t position, std::int32_t& result) const
   return S_OK;
 }
 
-long t_db_row::Find(std::string_view name) const
+long t_db_row::FindKnown(std::string_view name) const
 {
-  for (const auto& [known, position] : found_) {
-    if (known == name)
+  const std::size_t count = found_.size();
+  for (std::size_t tried = 0, i = nextFound_; tried < count; ++tried, i = i + 1 == count ? 0 : i + 1) {
+    const auto& [known, position] = found_[i];
+    if (known == name) {
+      nextFound_ = i + 1 == count ? 0 : i + 1;
       return position;
+    }
   }
   const long position = Search(name);
   // A caller that makes up names as it goes cannot grow the list for ever.

@@ -9,6 +9,8 @@
 #include "platform/oledb/OleDbInterfaces.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -129,8 +131,20 @@ public:
   DBVARIANT& MutableValue(std::size_t position) { return values_[position]; }
   // Position of a name (case ignored), or -1.
   long Find(std::u16string_view name) const;
-  // The same for a UTF-8 name, without converting an ASCII one.
-  long Find(std::string_view name) const;
+  // The same for a UTF-8 name, without converting an ASCII one. A read loop
+  // asks for the same names in the same order on every row: the name after
+  // the one found last is tried first.
+  long Find(std::string_view name) const
+  {
+    if (nextFound_ < found_.size()) {
+      const auto& [known, position] = found_[nextFound_];
+      if (known.size() == name.size() && SameBytes(known.data(), name.data(), name.size())) {
+        nextFound_ = nextFound_ + 1 == found_.size() ? 0 : nextFound_ + 1;
+        return position;
+      }
+    }
+    return FindKnown(name);
+  }
   // The value's text as TVariant::ToText gives it; a narrow text column is
   // read from the transfer buffer directly.
   HRESULT Text(std::size_t position, std::string& text) const;
@@ -162,6 +176,24 @@ public:
   void Unbind() { holdsData_ = false; }
 
 private:
+  long FindKnown(std::string_view name) const;
+  // Equal bytes, compared a word at a time without a library call: column
+  // names are short.
+  static bool SameBytes(const char* a, const char* b, std::size_t size)
+  {
+    if (size < 8)
+      return size == 0 || std::memcmp(a, b, size) == 0;
+    std::uint64_t left, right;
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+      std::memcpy(&left, a + at, 8);
+      std::memcpy(&right, b + at, 8);
+      if (left != right)
+        return false;
+    }
+    std::memcpy(&left, a + size - 8, 8);
+    std::memcpy(&right, b + size - 8, 8);
+    return left == right;
+  }
   long Search(std::string_view name) const;
   // The value part of a fetched column of the given type, or null (status
   // in nullStatus: true for NULL).
@@ -173,6 +205,7 @@ private:
   // Names looked up since the last Describe, byte for byte as asked, with
   // their positions: a read loop asks for the same few names on every row.
   mutable std::vector<std::pair<std::string, long>> found_;
+  mutable std::size_t nextFound_ = 0;
   t_db_column_bindings bindings_;
   t_db_row_buffer buffer_;
   bool holdsData_ = false;

@@ -282,8 +282,24 @@ void t_db_command::Release() noexcept
   command_.Release();
 }
 
+HRESULT t_db_command::ReleaseBatch() noexcept
+{
+  if (batchCount_ == 0)
+    return S_OK;
+  step_.Set("Release row handles");
+  const DBCOUNTITEM count = batchCount_;
+  batchCount_ = 0;
+  batchNext_ = 0;
+  return rowset_->ReleaseRows(count, batch_, nullptr, nullptr, nullptr);
+}
+
 void t_db_command::CloseRowset() noexcept
 {
+  if (rowset_)
+    ReleaseBatch();
+  batchCount_ = 0;
+  batchNext_ = 0;
+  batchSize_ = 1;
   if (rowAccessor_ != DB_NULL_HACCESSOR && rowsetAccessor_) {
     step_.Set("Release row handles");
     rowsetAccessor_->ReleaseAccessor(rowAccessor_, nullptr);
@@ -442,32 +458,35 @@ HRESULT t_db_command::Fetch(t_db_row& result)
     result.Unbind();
     return DB_S_ENDOFROWSET;
   }
-  step_.Set("Fetching of rows");
-  HROW handle = DB_NULL_HROW;
-  HROW* rows = &handle;
-  DBCOUNTITEM obtained = 0;
-  const HRESULT fetched = rowset_->GetNextRows(DB_NULL_HCHAPTER, 0, 1, &obtained, &rows);
-  if (FAILED(fetched)) {
-    result.Unbind();
-    return Report(fetched);
-  }
-  if (obtained == 0) {
-    result.Unbind();
-    return DB_S_ENDOFROWSET;
+  if (batchNext_ == batchCount_) {
+    if (const HRESULT released = ReleaseBatch(); FAILED(released)) {
+      result.Unbind();
+      return Report(released);
+    }
+    step_.Set("Fetching of rows");
+    HROW* rows = batch_;
+    DBCOUNTITEM obtained = 0;
+    const HRESULT fetched = rowset_->GetNextRows(DB_NULL_HCHAPTER, 0, batchSize_, &obtained, &rows);
+    // Rows obtained before a failure or the end are read first; the provider
+    // reports what stopped it on the next call.
+    batchCount_ = obtained;
+    if (FAILED(fetched)) {
+      result.Unbind();
+      return Report(fetched);
+    }
+    if (obtained == 0) {
+      result.Unbind();
+      return DB_S_ENDOFROWSET;
+    }
+    if (batchSize_ < MaximumBatch)
+      batchSize_ *= 2;
   }
   step_.Set("Getting columns data");
-  const HRESULT read = rowset_->GetData(handle, rowAccessor_, result.Buffer().Data());
+  const HRESULT read = rowset_->GetData(batch_[batchNext_++], rowAccessor_, result.Buffer().Data());
   if (FAILED(read)) {
     Report(read);
-    rowset_->ReleaseRows(1, &handle, nullptr, nullptr, nullptr);
     result.Unbind();
     return read;
-  }
-  step_.Set("Release row handles");
-  const HRESULT released = rowset_->ReleaseRows(1, &handle, nullptr, nullptr, nullptr);
-  if (FAILED(released)) {
-    result.Unbind();
-    return Report(released);
   }
   result.Fetched();
   return S_OK;

@@ -89,8 +89,13 @@ public:
   // bound for result, else result is cleared. Returns whether a rowset came.
   bool Execute(const t_db_row* parameters, t_db_row& result);
   // The next row into result: S_OK with a row, DB_S_ENDOFROWSET at the end
-  // (result unbound), a failure status with ErrorText() set otherwise.
+  // (result unbound), a failure status with ErrorText() set otherwise. Rows
+  // come from the provider in batches (one row first, then twice as many
+  // each time up to MaximumBatch), so that a scan pays GetNextRows and
+  // ReleaseRows once a batch while a single-row query reads no row more
+  // than it needs; each row is read out with GetData when it is asked for.
   HRESULT Fetch(t_db_row& result);
+  static constexpr DBROWCOUNT MaximumBatch = 64;
   // Releases the rowset of the last execution.
   void CloseRowset() noexcept;
 
@@ -113,6 +118,8 @@ private:
   void BindResult(t_db_row& result);
   // Keeps a reported failure (see ErrorText) and returns its status.
   HRESULT Report(HRESULT status);
+  // Hands the rows of the current batch back to the provider.
+  HRESULT ReleaseBatch() noexcept;
 
   ole_lib::IPtr<ICommandText> command_;
   ole_lib::IPtr<ICommandPrepare> prepare_;
@@ -121,6 +128,12 @@ private:
   ole_lib::IPtr<IRowset> rowset_;
   ole_lib::IPtr<IAccessor> rowsetAccessor_;
   HACCESSOR rowAccessor_ = DB_NULL_HACCESSOR;
+  // The handles of the rowset's last GetNextRows, held until all were read;
+  // batchNext_ is the next one to read, batchSize_ the count to ask for next.
+  HROW batch_[MaximumBatch] = {};
+  DBCOUNTITEM batchCount_ = 0;
+  DBCOUNTITEM batchNext_ = 0;
+  DBROWCOUNT batchSize_ = 1;
   ole_lib::t_ole_step step_;
   std::string text_;
   std::u16string wideText_;

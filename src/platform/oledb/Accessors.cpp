@@ -78,8 +78,10 @@ HRESULT AccessorTable::Release(HACCESSOR handle, DBREFCOUNT* count)
   if (it == accessors_.end())
     return Fail(DB_E_BADACCESSORHANDLE, IID_IAccessor, "The accessor handle is not valid");
   const DBREFCOUNT left = --it->second.references;
-  if (left == 0)
+  if (left == 0) {
     accessors_.erase(it);
+    ++removals_;
+  }
   if (count != nullptr)
     *count = left;
   return S_OK;

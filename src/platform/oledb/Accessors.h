@@ -5,6 +5,7 @@
 
 #include "platform/oledb/OleDbInterfaces.h"
 
+#include <cstdint>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -39,8 +40,13 @@ public:
     return it == accessors_.end() ? nullptr : &it->second;
   }
 
+  // Changes whenever an accessor goes away: a handle a caller looked up
+  // stays valid while this is unchanged (handles are never reused).
+  std::uint64_t Removals() const { return removals_; }
+
 private:
   std::unordered_map<HACCESSOR, Accessor> accessors_;
+  std::uint64_t removals_ = 0;
   HACCESSOR next_ = 1;
 };
 

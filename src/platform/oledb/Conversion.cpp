@@ -840,43 +840,31 @@ DBSTATUS WriteField(const FbValue& value, const FbField& field, unsigned char* m
   }
 }
 
-bool FieldToConsumer(const FbField& field, const unsigned char* message, const DBBINDING& binding,
-                     unsigned char* data, DBSTATUS& status, DBLENGTH& length)
+DirectRead DirectReadOf(const FbField& field, const DBBINDING& binding)
 {
-  const bool integer = field.type == SQL_LONG && field.scale == 0 && binding.wType == DBTYPE_I4;
-  const bool text = field.type == SQL_VARYING && field.charSet != 1 && binding.wType == DBTYPE_STR;
-  const bool stamp = field.type == SQL_TIMESTAMP && binding.wType == DBTYPE_DBTIMESTAMP;
-  if (!(integer || text || stamp) || (binding.dwPart & DBPART_VALUE) == 0)
+  if ((binding.dwPart & DBPART_VALUE) == 0)
+    return DirectRead::None;
+  if (field.type == SQL_LONG && field.scale == 0 && binding.wType == DBTYPE_I4)
+    return DirectRead::Integer;
+  if (field.type == SQL_VARYING && field.charSet != 1 && binding.wType == DBTYPE_STR)
+    return DirectRead::Text;
+  if (field.type == SQL_TIMESTAMP && binding.wType == DBTYPE_DBTIMESTAMP)
+    return DirectRead::Stamp;
+  return DirectRead::None;
+}
+
+void DecodeEngineDate(std::int32_t date, DBTIMESTAMP& stamp)
+{
+  DecodeDate(date, stamp);
+}
+
+bool FieldToConsumer(const FbField& field, const unsigned char* message, const DBBINDING& binding,
+                     unsigned char* data, DBSTATUS& status, DBLENGTH& length, DecodedDay* day)
+{
+  const DirectRead kind = DirectReadOf(field, binding);
+  if (kind == DirectRead::None)
     return false;
-  if (Load<std::int16_t>(message + field.nullOffset) != 0) {
-    status = (binding.dwPart & DBPART_STATUS) ? DBSTATUS_S_ISNULL : DBSTATUS_E_UNAVAILABLE;
-    length = 0;
-    return true;
-  }
-  const unsigned char* source = message + field.offset;
-  unsigned char* target = data + binding.obValue;
-  status = DBSTATUS_S_OK;
-  if (integer) {
-    std::memcpy(target, source, sizeof(std::int32_t));
-    length = sizeof(std::int32_t);
-  } else if (stamp) {
-    DBTIMESTAMP value{};
-    DecodeDate(Load<ISC_DATE>(source), value);
-    DecodeTime(Load<ISC_TIME>(source + sizeof(ISC_DATE)), value);
-    std::memcpy(target, &value, sizeof value);
-    length = sizeof value;
-  } else {
-    const auto size = Load<std::uint16_t>(source);
-    length = size;
-    const std::size_t room = binding.cbMaxLen > 0 ? static_cast<std::size_t>(binding.cbMaxLen) - 1 : 0;
-    const std::size_t copied = size < room ? size : room;
-    if (binding.cbMaxLen > 0) {
-      std::memcpy(target, source + sizeof size, copied);
-      target[copied] = 0;
-    }
-    if (copied < size || binding.cbMaxLen == 0)
-      status = DBSTATUS_S_TRUNCATED;
-  }
+  ReadDirect(kind, field, message, binding, data, status, length, day);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/firebird/NamedParameters.h"
 #include "platform/firebird/StatementInfo.h"
 #include "platform/oledb/Accessors.h"
+#include "platform/oledb/Conversion.h"
 #include "platform/oledb/FbClient.h"
 #include "platform/oledb/OleDbInterfaces.h"
 #include "platform/oledb/ProviderObject.h"
@@ -213,6 +214,7 @@ private:
     HACCESSOR handle = DB_NULL_HACCESSOR;
     std::vector<DBBINDING> bindings;
     std::vector<const FbField*> fields;  // null where the binding cannot be served
+    std::vector<DirectRead> direct;      // the read loop's conversion of each, if one serves
   };
 
   ~Rowset() override;
@@ -235,7 +237,15 @@ private:
   std::size_t heldCount_ = 0;
   bool ended_ = false;
   bool fetchedAny_ = false;
+  // A fetch failure met after some rows of a batch, for the next call.
+  std::string pendingFailure_;
   std::vector<Plan> plans_;
+  // The plan GetData used last, for its accessor, while no accessor of the
+  // table went away since (see AccessorTable::Removals).
+  HACCESSOR lastAccessor_ = DB_NULL_HACCESSOR;
+  std::uint64_t lastRemovals_ = 0;
+  const Plan* lastPlan_ = nullptr;
+  DecodedDay day_;
 };
 
 }  // namespace platform::oledb::provider

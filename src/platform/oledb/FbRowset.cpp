@@ -86,6 +86,11 @@ HRESULT Rowset::GetNextRows(HCHAPTER hReserved, DBROWOFFSET lRowsOffset, DBROWCO
     return S_OK;
   if (ended_)
     return DB_S_ENDOFROWSET;
+  if (!pendingFailure_.empty()) {
+    const std::string text = std::move(pendingFailure_);
+    pendingFailure_.clear();
+    return Fail(E_FAIL, IID_IRowset, text);
+  }
   if (!transaction_->Active())
     return Fail(E_UNEXPECTED, IID_IRowset, "The transaction of this rowset has ended");
 
@@ -112,10 +117,18 @@ HRESULT Rowset::GetNextRows(HCHAPTER hReserved, DBROWOFFSET lRowsOffset, DBROWCO
     }
   }
   DBROWCOUNT obtained = 0;
+  bool stopped = false;
   while (obtained < wanted) {
     const int result = cursor_->fetchNext(status_.Get(), rows_[static_cast<std::size_t>(obtained)].data());
-    if (status_.Failed())
-      return Fail(E_FAIL, IID_IRowset, status_.Text());
+    if (status_.Failed()) {
+      if (obtained == 0)
+        return Fail(E_FAIL, IID_IRowset, status_.Text());
+      // The rows read before the failure are handed out first, as they would
+      // have been one at a time; the next call reports the failure.
+      pendingFailure_ = status_.Text();
+      stopped = true;
+      break;
+    }
     fetchedAny_ = true;
     if (result != Firebird::IStatus::RESULT_OK) {
       ended_ = true;
@@ -139,6 +152,8 @@ HRESULT Rowset::GetNextRows(HCHAPTER hReserved, DBROWOFFSET lRowsOffset, DBROWCO
     heldCount_ = static_cast<std::size_t>(obtained);
   }
   *pcRowsObtained = static_cast<DBCOUNTITEM>(obtained);
+  if (stopped)
+    return DB_S_STOPLIMITREACHED;
   if (obtained < wanted)
     return DB_S_ENDOFROWSET;
   return wanted < cRows ? DB_S_ROWLIMITEXCEEDED : S_OK;
@@ -229,8 +244,11 @@ const Rowset::Plan* Rowset::PlanFor(HACCESSOR handle)
   plan.handle = handle;
   plan.bindings = accessor->bindings;
   const auto& fields = command_->Output().Fields();
-  for (const DBBINDING& binding : plan.bindings)
-    plan.fields.push_back(CheckBinding(binding) == DBBINDSTATUS_OK ? &fields[binding.iOrdinal - 1] : nullptr);
+  for (const DBBINDING& binding : plan.bindings) {
+    const FbField* field = CheckBinding(binding) == DBBINDSTATUS_OK ? &fields[binding.iOrdinal - 1] : nullptr;
+    plan.fields.push_back(field);
+    plan.direct.push_back(field != nullptr ? DirectReadOf(*field, binding) : DirectRead::None);
+  }
   plans_.push_back(std::move(plan));
   return &plans_.back();
 }
@@ -241,14 +259,26 @@ HRESULT Rowset::GetData(HROW hRow, HACCESSOR hAccessor, void* pData)
   const long index = HeldIndex(hRow);
   if (index < 0)
     return Fail(DB_E_BADROWHANDLE, IID_IRowset, "The row handle is not valid");
-  const Accessor* accessor = accessors_->Find(hAccessor);
-  if (accessor == nullptr)
-    return Fail(DB_E_BADACCESSORHANDLE, IID_IRowset, "The accessor handle is not valid");
-  if ((accessor->flags & DBACCESSOR_ROWDATA) == 0)
-    return Fail(DB_E_BADACCESSORTYPE, IID_IRowset, "The accessor is not a row accessor");
+  // Rows fetched ahead are not read once the consumer ended the transaction,
+  // just as they could not have been fetched then; a transaction of the
+  // rowset's own ends with its cursor, and the rows held stay readable.
+  if (!transaction_->Active() && !(ended_ && transaction_->Automatic()))
+    return Fail(E_UNEXPECTED, IID_IRowset, "The transaction of this rowset has ended");
+  // A read loop passes the same accessor for every row: it is looked up
+  // again only when another one comes or an accessor went away.
+  if (hAccessor != lastAccessor_ || accessors_->Removals() != lastRemovals_ || lastPlan_ == nullptr) {
+    const Accessor* accessor = accessors_->Find(hAccessor);
+    if (accessor == nullptr)
+      return Fail(DB_E_BADACCESSORHANDLE, IID_IRowset, "The accessor handle is not valid");
+    if ((accessor->flags & DBACCESSOR_ROWDATA) == 0)
+      return Fail(DB_E_BADACCESSORTYPE, IID_IRowset, "The accessor is not a row accessor");
+    lastPlan_ = PlanFor(hAccessor);
+    lastAccessor_ = hAccessor;
+    lastRemovals_ = accessors_->Removals();
+  }
   if (pData == nullptr)
     return E_INVALIDARG;
-  const Plan* plan = PlanFor(hAccessor);
+  const Plan* plan = lastPlan_;
   auto* data = static_cast<unsigned char*>(pData);
   const unsigned char* row = rows_[static_cast<std::size_t>(index)].data();
 
@@ -258,7 +288,9 @@ HRESULT Rowset::GetData(HROW hRow, HACCESSOR hAccessor, void* pData)
     DBSTATUS status = DBSTATUS_E_BADACCESSOR;
     DBLENGTH length = 0;
     const FbField* field = plan->fields[i];
-    if (field != nullptr && !FieldToConsumer(*field, row, binding, data, status, length)) {
+    if (field != nullptr && plan->direct[i] != DirectRead::None) {
+      ReadDirect(plan->direct[i], *field, row, binding, data, status, length, &day_);
+    } else if (field != nullptr) {
       FbValue value;
       ReadField(*field, row, value);
       if (value.kind == FbValue::Kind::Null)

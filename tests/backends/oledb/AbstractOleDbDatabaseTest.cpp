@@ -3,6 +3,7 @@
 #include "TimeFields.h"
 
 #include "engine/DatabaseErrors.h"
+#include "platform/FileTimeApi.h"
 #include "support/FileTime.h"
 
 namespace {
@@ -260,3 +261,243 @@ TEST_F(OleDbDatabaseTest, DatabaseFileOpensThroughTheProviderOfItsClass)
 }
 
 }  // namespace
+
+namespace {
+
+// 1601-01-01 as days since 1970-01-01, for ticks of a civil date.
+std::uint64_t TicksOf(std::int64_t year, unsigned month, unsigned day, std::uint64_t milliseconds)
+{
+  return static_cast<std::uint64_t>((platform::DaysFromCivil(year, month, day) + 134774) *
+                                    static_cast<std::int64_t>(platform::TicksPerDay)) +
+         milliseconds * platform::TicksPerMillisecond;
+}
+
+}  // namespace
+
+// The library takes rows from the provider in growing batches: every row of
+// a long scan arrives once, in order, with its own values, across the
+// batches' edges (1, 2, 4, ... 64 rows a call).
+TEST_F(OleDbDatabaseTest, ALongScanReadsEveryRowOnceInOrderAcrossBatches)
+{
+  auto backend = Connected();
+  constexpr std::int32_t count = 300;
+  // Each row is 37 hours and 1 ms after the one before, from the last
+  // millisecond of 2023-12-30: the times cross midnights, a leap day and a
+  // new year.
+  backend->OpenSql(
+      "WITH RECURSIVE R (N) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT N + 1 FROM R WHERE N < " +
+      std::to_string(count) +
+      ") SELECT N, 'S' || N AS S, DATEADD(MILLISECOND, N * 133200001, TIMESTAMP '2023-12-30 23:59:59.999') AS T, "
+      "IIF(MOD(N, 7) = 0, NULL, N * 3) AS M FROM R");
+  backend->First();
+  const std::uint64_t base = TicksOf(2023, 12, 30, 86399999);
+  for (std::int32_t n = 1; n <= count; ++n) {
+    ASSERT_FALSE(backend->IsEof()) << n;
+    std::int32_t number = 0, maybe = -1;
+    std::string text;
+    FILETIME time{};
+    backend->GetLong(number, "N");
+    backend->GetString(text, "S");
+    backend->GetFileTime(time, "T");
+    backend->GetLong(maybe, 3);
+    ASSERT_EQ(number, n);
+    EXPECT_EQ(text, "S" + std::to_string(n));
+    EXPECT_EQ(platform::ToTicks(time), base + static_cast<std::uint64_t>(n) * 133200001u * platform::TicksPerMillisecond)
+        << n;
+    EXPECT_EQ(maybe, n % 7 == 0 ? 0 : n * 3) << n;
+    backend->Next();
+  }
+  EXPECT_TRUE(backend->IsEof());
+  backend->Next();
+  EXPECT_TRUE(backend->IsEof());
+
+  // A query run again starts with a batch of its own.
+  backend->OpenSql("SELECT 5 FROM RDB$DATABASE");
+  backend->First();
+  std::int32_t five = 0;
+  backend->GetLong(five, 0);
+  EXPECT_EQ(five, 5);
+  backend->Next();
+  EXPECT_TRUE(backend->IsEof());
+}
+
+// Rows the library holds ahead of the caller are not handed out once the
+// transaction has ended, just as they could not have been fetched then.
+TEST_F(OleDbDatabaseTest, RowsFetchedAheadAreNotReadAfterTheTransactionEnds)
+{
+  auto backend = Connected();
+  backend->BeginTransaction();
+  backend->OpenSql(
+      "WITH RECURSIVE R (N) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT N + 1 FROM R WHERE N < 100) "
+      "SELECT N FROM R");
+  backend->First();
+  // Batches of 1, 2, 4 and 8: after ten rows the eleventh is held already.
+  for (std::int32_t n = 1; n < 10; ++n) backend->Next();
+  std::int32_t number = 0;
+  backend->GetLong(number, 0);
+  EXPECT_EQ(number, 10);
+  backend->Commit();
+  std::string text;
+  try {
+    backend->Next();
+    ADD_FAILURE() << "a row held ahead was read after the commit";
+  } catch (const KcDatabaseException& error) {
+    text = error.GetMessageText();
+  }
+  EXPECT_NE(text.find("The transaction of this rowset has ended"), std::string::npos) << text;
+  EXPECT_EQ(text.substr(text.rfind('\n') + 1), "Result code=E_UNEXPECTED") << text;
+
+  // A scan whose last batch reached the end in an automatic transaction
+  // keeps its rows: the transaction was the rowset's own.
+  backend->OpenSql(
+      "WITH RECURSIVE R (N) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT N + 1 FROM R WHERE N < 5) "
+      "SELECT N FROM R");
+  backend->First();
+  for (std::int32_t n = 1; n <= 5; ++n) {
+    ASSERT_FALSE(backend->IsEof());
+    backend->GetLong(number, 0);
+    EXPECT_EQ(number, n);
+    backend->Next();
+  }
+  EXPECT_TRUE(backend->IsEof());
+}
+
+// The direct timestamp read keeps the day number of the last date it saw;
+// every value must still be what the general conversion (calendar fields to
+// an OLE date-time to FILETIME) gives, whether its date repeats the last
+// one, differs from it in the day, month or year alone, or comes after a
+// value the direct read cannot take.
+TEST_F(OleDbDatabaseTest, TimestampsWithRepeatedDatesReadAsTheGeneralConversionGivesThem)
+{
+  struct Case {
+    int year, month, day, hour, minute, second, tenThousandths;
+  };
+  const Case cases[] = {
+      {2024, 2, 28, 23, 59, 59, 9999},  // the last tick of the day before a leap day
+      {2024, 2, 29, 0, 0, 0, 0},        // a leap day's midnight
+      {2024, 2, 29, 12, 34, 56, 7890},  // the same day again
+      {2024, 2, 29, 23, 59, 59, 9999},
+      {2024, 1, 29, 8, 0, 0, 0},     // another month, the same day of month
+      {2023, 1, 29, 8, 0, 0, 0},     // another year, the same month and day
+      {2024, 3, 1, 0, 0, 0, 0},
+      {1601, 1, 1, 0, 0, 0, 0},      // the general way only
+      {2024, 3, 1, 0, 0, 0, 10},     // the same date as before that one
+      {1899, 12, 30, 0, 0, 0, 0},    // the OLE date-time's day zero
+      {2024, 3, 1, 23, 59, 59, 9990},
+      {1900, 2, 28, 23, 59, 59, 9999},  // 1900 was no leap year
+      {1900, 3, 1, 0, 0, 0, 0},
+      {2000, 2, 29, 6, 30, 0, 5},       // 2000 was one
+      {2100, 2, 28, 23, 59, 59, 9999},
+      {2100, 3, 1, 0, 0, 0, 0},
+      {1970, 1, 1, 0, 0, 0, 0},
+      {9999, 12, 31, 23, 59, 59, 9999},
+      {9999, 12, 31, 0, 0, 0, 0},
+  };
+  auto backend = Connected();
+  backend->ExecuteSql("CREATE TABLE REPEATS (K INTEGER, T TIMESTAMP)");
+  std::string insert = "INSERT INTO REPEATS ";
+  int key = 0;
+  for (const Case& c : cases) {
+    char literal[64];
+    std::snprintf(literal, sizeof literal, "%04d-%02d-%02d %02d:%02d:%02d.%04d", c.year, c.month, c.day, c.hour,
+                  c.minute, c.second, c.tenThousandths);
+    if (key > 0)
+      insert += " UNION ALL ";
+    insert += "SELECT " + std::to_string(++key) + ", TIMESTAMP '" + literal + "' FROM RDB$DATABASE";
+  }
+  backend->ExecuteSql(insert);
+  // Twice over, so that the second pass starts on a day the first one left.
+  for (int pass = 0; pass < 2; ++pass) {
+    backend->OpenSql("SELECT T, K FROM REPEATS ORDER BY K");
+    backend->First();
+    for (const Case& c : cases) {
+      ASSERT_FALSE(backend->IsEof());
+      std::int32_t row = 0;
+      backend->GetLong(row, "K");
+      FILETIME time{};
+      backend->GetFileTime(time, "T");
+      SYSTEMTIME fields{};
+      fields.wYear = static_cast<std::uint16_t>(c.year);
+      fields.wMonth = static_cast<std::uint16_t>(c.month);
+      fields.wDay = static_cast<std::uint16_t>(c.day);
+      fields.wHour = static_cast<std::uint16_t>(c.hour);
+      fields.wMinute = static_cast<std::uint16_t>(c.minute);
+      fields.wSecond = static_cast<std::uint16_t>(c.second);
+      fields.wMilliseconds = static_cast<std::uint16_t>(c.tenThousandths / 10);
+      double date = 0;
+      ASSERT_TRUE(platform::SystemTimeToOleDate(fields, date)) << row;
+      const FILETIME general = KcFileTime().FromDateTime(date).GetFileTime();
+      EXPECT_EQ(platform::ToTicks(time), platform::ToTicks(general)) << "pass " << pass << " row " << row;
+      if (c.year >= 1900) {
+        EXPECT_EQ(platform::ToTicks(time),
+                  TicksOf(c.year, static_cast<unsigned>(c.month), static_cast<unsigned>(c.day),
+                          ((c.hour * 60ull + c.minute) * 60 + c.second) * 1000 + c.tenThousandths / 10))
+            << "pass " << pass << " row " << row;
+      }
+      backend->Next();
+    }
+    EXPECT_TRUE(backend->IsEof());
+  }
+}
+
+// Names are found by trying the one after the name found last first: names
+// of one length that differ in a single byte (first, middle, last, past the
+// first word) must never be taken for each other, whatever the order asked.
+TEST_F(OleDbDatabaseTest, NamesOfOneLengthDifferingInOneByteAreToldApart)
+{
+  auto backend = Connected();
+  const std::string names[] = {"COLUMN_NAME_OF_18A", "COLUMN_NAME_OF_18B", "XOLUMN_NAME_OF_18A",
+                               "COLUMN_NAME_XF_18A", "SHORT_A", "SHORT_B", "ABCDEFGH", "ABCDEFGX"};
+  std::string select = "SELECT ";
+  for (std::size_t i = 0; i < std::size(names); ++i)
+    select += (i > 0 ? ", " : "") + std::to_string(i + 1) + " AS " + names[i];
+  backend->OpenSql(select + " FROM RDB$DATABASE");
+  backend->First();
+  ASSERT_FALSE(backend->IsEof());
+  const std::size_t orders[][8] = {{0, 1, 2, 3, 4, 5, 6, 7}, {7, 6, 5, 4, 3, 2, 1, 0}, {1, 0, 3, 2, 5, 4, 7, 6},
+                                   {0, 1, 2, 3, 4, 5, 6, 7}, {0, 0, 1, 1, 6, 7, 7, 6}};
+  for (const auto& order : orders) {
+    for (const std::size_t i : order) {
+      std::int32_t value = 0;
+      backend->GetLong(value, names[i]);
+      EXPECT_EQ(value, static_cast<std::int32_t>(i + 1)) << names[i];
+      // The same name in lower case is the same column.
+      std::string lower = names[i];
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      backend->GetLong(value, lower);
+      EXPECT_EQ(value, static_cast<std::int32_t>(i + 1)) << lower;
+    }
+  }
+}
+
+// A row whose fetch fails in the middle of a batch: the rows before it are
+// read as they would have been one at a time, and the failure comes with
+// the next fetch (here the fifth row divides by zero, in the third batch).
+TEST_F(OleDbDatabaseTest, AFetchFailureInsideABatchComesAfterTheRowsBeforeIt)
+{
+  auto backend = Connected();
+  backend->OpenSql(
+      "WITH RECURSIVE R (N) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT N + 1 FROM R WHERE N < 10) "
+      "SELECT N, 100 / (5 - N) AS Q FROM R");
+  backend->First();
+  const std::int32_t expected[] = {25, 33, 50, 100};
+  for (std::int32_t n = 1; n <= 4; ++n) {
+    ASSERT_FALSE(backend->IsEof()) << n;
+    std::int32_t number = 0, quotient = 0;
+    backend->GetLong(number, "N");
+    backend->GetLong(quotient, "Q");
+    EXPECT_EQ(number, n);
+    EXPECT_EQ(quotient, expected[n - 1]) << n;
+    if (n < 4)
+      backend->Next();
+  }
+  std::string text;
+  try {
+    backend->Next();
+    ADD_FAILURE() << "the failing row was read";
+  } catch (const KcDatabaseException& error) {
+    text = error.GetMessageText();
+  }
+  EXPECT_EQ(text.rfind("Fetching of rows\n", 0), 0u) << text;
+  EXPECT_NE(text.find("divide by zero"), std::string::npos) << text;
+}
