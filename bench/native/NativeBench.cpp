@@ -418,11 +418,12 @@ struct RunUsage {
 
 void PrintCost(const char* side, const RunCost& cost)
 {
-  std::printf("      %s: wall %7.3f s  cpu %7.3f s (%3.0f%%)  csw %6ld  transactions %lld  devices %lld  days %lld  "
-              "sum(DATA) %lld  file %.1f MB\n",
-              side, cost.wall, cost.cpu, cost.wall > 0 ? 100 * cost.cpu / cost.wall : 0, cost.switches,
-              static_cast<long long>(cost.transactions), static_cast<long long>(cost.serials),
-              static_cast<long long>(cost.days), static_cast<long long>(cost.dataSum), cost.fileMb);
+  std::printf(
+      "      %s: wall %7.3f s  cpu %7.3f s (%3.0f%%)  csw %6ld  transactions %lld  devices %lld  days %lld  "
+      "sum(DATA) %lld  file %.1f MB\n",
+      side, cost.wall, cost.cpu, cost.wall > 0 ? 100 * cost.cpu / cost.wall : 0, cost.switches,
+      static_cast<long long>(cost.transactions), static_cast<long long>(cost.serials),
+      static_cast<long long>(cost.days), static_cast<long long>(cost.dataSum), cost.fileMb);
 }
 
 void PrintRound(const char* operation, int round, std::int64_t records, double a, double b)
@@ -536,7 +537,8 @@ int Run(const Options& options)
     }
     if (options.asyncWrites) {
       const auto& library = platform::firebird::ClientLibrary::Instance();
-      MinimalDsqlLoop setter(library.Api(), made.path, made.credentials.UserName, made.credentials.Password, 0);
+      MinimalDsqlLoop setter(library.Api(), made.path, made.credentials.UserName, made.credentials.Password,
+                             0);
     }
     return made;
   };

@@ -52,12 +52,14 @@ constexpr std::int32_t DeviceCount = 1000;
 // the OO API has no named parameters, so the markers become "?".
 const std::string& DirectInsert()
 {
-  static const std::string text = platform::firebird::ParseNamedParameters(LoadStatement("INSERT_TRANSACTION")).text;
+  static const std::string text =
+      platform::firebird::ParseNamedParameters(LoadStatement("INSERT_TRANSACTION")).text;
   return text;
 }
 const std::string& DirectSelect()
 {
-  static const std::string text = platform::firebird::ParseNamedParameters(LoadStatement("READ_DEVICES_DATA")).text;
+  static const std::string text =
+      platform::firebird::ParseNamedParameters(LoadStatement("READ_DEVICES_DATA")).text;
   return text;
 }
 
@@ -205,8 +207,8 @@ Timing DirectWrite(const std::string& file, HcDeviceList& devices, std::int32_t 
       devices, records, CommitEvery,
       [&](HcDevice& device) {
         Firebird::IStatement* statement =
-            fb.attachment->prepare(&fb.status, fb.transaction, static_cast<unsigned>(text.size()), text.c_str(), 3,
-                                   Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+            fb.attachment->prepare(&fb.status, fb.transaction, static_cast<unsigned>(text.size()),
+                                   text.c_str(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
         fb.Check("prepare");
         if (input == nullptr) {
           input = statement->getInputMetadata(&fb.status);
@@ -256,7 +258,8 @@ Timing DirectRead(const std::string& file, std::int32_t& rows)
   std::vector<unsigned char> buffer(output->getMessageLength(&fb.status));
   const unsigned offsets[3] = {output->getOffset(&fb.status, 0), output->getOffset(&fb.status, 1),
                                output->getOffset(&fb.status, 2)};
-  Firebird::IResultSet* cursor = statement->openCursor(&fb.status, fb.transaction, nullptr, nullptr, output, 0);
+  Firebird::IResultSet* cursor =
+      statement->openCursor(&fb.status, fb.transaction, nullptr, nullptr, output, 0);
   fb.Check("open");
   std::string serial;
   FILETIME time{};
@@ -372,7 +375,8 @@ int main(int argc, char** argv)
     Side sides[2];
     for (int i = 0; i < 2; ++i) {
       sides[i].oledb = (i == 0) == oledbFirst;
-      sides[i].file = folder + "/round" + std::to_string(round) + (sides[i].oledb ? "-oledb.fdb" : "-direct.fdb");
+      sides[i].file =
+          folder + "/round" + std::to_string(round) + (sides[i].oledb ? "-oledb.fdb" : "-direct.fdb");
       GenerateDevices(sides[i].devices, DeviceCount);
       Prepare(sides[i].file, sides[i].devices);
     }

@@ -50,8 +50,11 @@ TGraphSheet::TGraphSheet(QWidget& owner, HcGraphRanges& ranges)
   std::vector<TLegendEntry> entries;
   for (std::int32_t path = 0; path < 3; ++path) {
     const HcCurveStyle style = *HcPerformanceGraph::CurveStyleOf(path);
-    entries.push_back(TLegendEntry{style.color, style.lineStyle, style.plotSymbol,
-                                   {HcPerformanceGraph::LegendEntries()[static_cast<std::size_t>(path)].name}});
+    entries.push_back(
+        TLegendEntry{style.color,
+                     style.lineStyle,
+                     style.plotSymbol,
+                     {HcPerformanceGraph::LegendEntries()[static_cast<std::size_t>(path)].name}});
   }
   graphix_->SetPageLegend(HcPerformanceGraph::LegendTitle, std::move(entries), LegendWidth);
   FormCreate(owner);

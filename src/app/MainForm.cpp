@@ -789,8 +789,9 @@ void TForm1::Timer1Timer()
   // The final update ends the run and with it the running time: take it first.
   const std::uint32_t runningBefore = statistics_.IsActive() ? statistics_.RunningMilliseconds(now) : 0;
   // Only the worker that runs the run counts its records.
-  const std::int32_t processed = repository_.WorkerGeneration() == runGeneration_ ? repository_.GetProcessedCount()
-                                                                                 : statistics_.ProcessedRecords();
+  const std::int32_t processed = repository_.WorkerGeneration() == runGeneration_
+                                     ? repository_.GetProcessedCount()
+                                     : statistics_.ProcessedRecords();
   const HcStatisticsUpdate update = statistics_.Update(processed, now);
 
   // A worker whose thread ended (it failed in a command) answers nothing

@@ -32,7 +32,8 @@ int FailureLevel(const std::string& path, bool reading)
   if (!reading)
     return KcLogLevel::Warning;
   std::error_code failure;
-  const bool missing = std::filesystem::symlink_status(path, failure).type() == std::filesystem::file_type::not_found;
+  const bool missing =
+      std::filesystem::symlink_status(path, failure).type() == std::filesystem::file_type::not_found;
   return missing ? KcLogLevel::Info : KcLogLevel::Warning;
 }
 

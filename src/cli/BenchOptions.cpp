@@ -1,8 +1,8 @@
 #include "cli/BenchOptions.h"
 
 #include "backends/BenchmarkBackends.h"
-#include "engine/ConnectionText.h"
 #include "cli/GraphOutput.h"
+#include "engine/ConnectionText.h"
 
 #include <charconv>
 
@@ -163,8 +163,9 @@ HcBenchParse ParseBenchOptions(const std::vector<std::string>& arguments)
       if (!value(options.dataSource))
         return result;
       if (KcConnectionText::Parse(options.dataSource).Has("Password")) {
-        result.error = "passwords are not taken on the command line: leave Password out of --data-source and set "
-                       "ISC_PASSWORD or the credentials setting";
+        result.error =
+            "passwords are not taken on the command line: leave Password out of --data-source and set "
+            "ISC_PASSWORD or the credentials setting";
         return result;
       }
     } else if (argument == "--user") {
@@ -257,7 +258,8 @@ HcBenchParse ParseBenchOptions(const std::vector<std::string>& arguments)
         return result;
       }
     } else if (argument == "--password" || argument.rfind("--password=", 0) == 0) {
-      result.error = "passwords are not taken on the command line: set ISC_PASSWORD or the credentials setting";
+      result.error =
+          "passwords are not taken on the command line: set ISC_PASSWORD or the credentials setting";
       return result;
     } else {
       result.error = "unknown argument '" + argument + "'";
@@ -266,8 +268,9 @@ HcBenchParse ParseBenchOptions(const std::vector<std::string>& arguments)
   }
   for (std::int32_t clients : options.clients) {
     if (clients > options.devices) {
-      result.error = "--clients " + std::to_string(clients) + " needs at least as many devices; give --devices " +
-                     std::to_string(clients) + " or more";
+      result.error = "--clients " + std::to_string(clients) +
+                     " needs at least as many devices; give --devices " + std::to_string(clients) +
+                     " or more";
       return result;
     }
   }

@@ -39,7 +39,8 @@ bool CheckOutputFile(const std::string& path, std::string& error)
       return false;
     }
   } else if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-    error = Failure(path, "the folder " + folder.string() + " is not writable (" + std::strerror(errno) + ")");
+    error =
+        Failure(path, "the folder " + folder.string() + " is not writable (" + std::strerror(errno) + ")");
     return false;
   }
   return true;

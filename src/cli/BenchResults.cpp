@@ -15,11 +15,21 @@ std::string JsonString(const std::string& text)
   std::string out = "\"";
   for (unsigned char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           char escaped[8];
@@ -35,14 +45,16 @@ std::string JsonString(const std::string& text)
 
 void WriteSummaryTable(std::ostream& out, const std::vector<HcBenchRun>& runs)
 {
-  out << std::left << std::setw(7) << "path" << std::setw(7) << "op" << std::right << std::setw(12) << "records"
-      << std::setw(12) << "time" << std::setw(10) << "avg/s" << std::setw(10) << "max/s" << "  "
-      << std::left << std::setw(9) << "protocol" << std::setw(8) << "fw" << "server\n";
+  out << std::left << std::setw(7) << "path" << std::setw(7) << "op" << std::right << std::setw(12)
+      << "records" << std::setw(12) << "time" << std::setw(10) << "avg/s" << std::setw(10) << "max/s"
+      << "  " << std::left << std::setw(9) << "protocol" << std::setw(8) << "fw"
+      << "server\n";
   for (const HcBenchRun& run : runs) {
-    out << std::left << std::setw(7) << run.path << std::setw(7) << run.operation << std::right << std::setw(12)
-        << run.records << std::setw(12) << FormatElapsed(run.processingMs, true) << std::setw(10) << run.averageRate
-        << std::setw(10) << run.maxRate << "  " << std::left << std::setw(9) << run.protocol << std::setw(8)
-        << (run.forcedWrites ? "on" : "off") << run.serverVersion << (run.stopped ? "  (stopped)" : "");
+    out << std::left << std::setw(7) << run.path << std::setw(7) << run.operation << std::right
+        << std::setw(12) << run.records << std::setw(12) << FormatElapsed(run.processingMs, true)
+        << std::setw(10) << run.averageRate << std::setw(10) << run.maxRate << "  " << std::left
+        << std::setw(9) << run.protocol << std::setw(8) << (run.forcedWrites ? "on" : "off")
+        << run.serverVersion << (run.stopped ? "  (stopped)" : "");
     if (run.failed != 0)
       out << "  (" << run.failed << " failed)";
     if (run.clients != 1)
@@ -70,8 +82,8 @@ void WriteCsv(std::ostream& out, const std::vector<HcBenchRun>& runs)
   for (const HcBenchRun& run : runs) {
     auto prefix = [&] {
       out << run.path << ',' << run.operation << ',' << run.devices << ',' << run.records << ',' << run.failed
-          << ',' << run.commitInterval << ',' << run.processingMs << ',' << run.averageRate << ',' << run.maxRate << ','
-          << (run.stopped ? "true" : "false") << ',' << run.protocol << ','
+          << ',' << run.commitInterval << ',' << run.processingMs << ',' << run.averageRate << ','
+          << run.maxRate << ',' << (run.stopped ? "true" : "false") << ',' << run.protocol << ','
           << (run.forcedWrites ? "true" : "false") << ",\"" << run.serverVersion << "\",";
     };
     // Appended after the sample fields, so the columns of before keep their places.

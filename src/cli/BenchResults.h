@@ -29,8 +29,8 @@ struct HcBenchLatency {
 };
 
 struct HcBenchRun {
-  std::string path;          // native, ado, oledb
-  std::string operation;     // write, read
+  std::string path;       // native, ado, oledb
+  std::string operation;  // write, read
   std::int32_t devices = 0;
   std::int32_t records = 0;  // records the database kept (written and committed) or gave (read)
   std::int32_t failed = 0;   // records tried and not kept, or not read because the read failed
@@ -38,7 +38,7 @@ struct HcBenchRun {
   std::uint32_t processingMs = 0;
   std::uint32_t averageRate = 0;
   std::int32_t maxRate = 0;
-  bool stopped = false;      // ended early by the operator
+  bool stopped = false;  // ended early by the operator
   std::string protocol;
   bool forcedWrites = false;
   std::string serverVersion;

@@ -30,7 +30,9 @@ bool StoredDevicesMatch(const HcConnectionInfo& info, const HcDeviceList& device
 }  // namespace
 
 HcBenchRunner::HcBenchRunner(const HcBenchOptions& options, HcDatabaseFactory factory, std::FILE* progress)
-    : options_(options), factory_(std::move(factory)), progress_(progress),
+    : options_(options),
+      factory_(std::move(factory)),
+      progress_(progress),
       terminal_(progress != nullptr && ::isatty(::fileno(progress)) != 0)
 {
 }
@@ -148,16 +150,16 @@ bool HcBenchRunner::Measure(HcClientGroup& group, platform::ThreadMessageQueue& 
       return;
     run.samples.push_back({now - runStart, stats.ProcessedRecords(), result.rate});
     const std::uint32_t runningMs = now - runStart;
-    const std::uint32_t average =
-        result.ended ? stats.AverageRecordsPerSecond()
-                     : HcRunStatistics::ComputeAverage(stats.ProcessedRecords(), runningMs);
+    const std::uint32_t average = result.ended
+                                      ? stats.AverageRecordsPerSecond()
+                                      : HcRunStatistics::ComputeAverage(stats.ProcessedRecords(), runningMs);
     const bool printLine = terminal_ || result.ended || static_cast<std::int32_t>(now - nextLine) >= 0;
     if (printLine) {
       if (!terminal_)
         nextLine = now + options_.progressSeconds * 1000;
-      PrintProgress(name, run.path, stats.ProcessedRecords(), result.rate, stats.MaxRecordsPerSecond(), average,
-                    result.ended ? stats.ProcessingMilliseconds() : runningMs, stats.ProgressPercent(),
-                    result.ended);
+      PrintProgress(name, run.path, stats.ProcessedRecords(), result.rate, stats.MaxRecordsPerSecond(),
+                    average, result.ended ? stats.ProcessingMilliseconds() : runningMs,
+                    stats.ProgressPercent(), result.ended);
     }
   };
 
@@ -315,8 +317,8 @@ bool HcBenchRunner::RunOnce(const HcBenchTarget& target, std::int32_t clients, s
   if (!writeDevices && !StoredDevicesMatch(info, devices)) {
     error_ = "--keep-tables: " + target.displayName + " holds " + std::to_string(info.storedDevices) +
              " devices (" + info.firstSerial + " to " + info.lastSerial + "), not the " +
-             std::to_string(options_.devices) + " asked for; give --devices " + std::to_string(info.storedDevices) +
-             " or leave out --keep-tables";
+             std::to_string(options_.devices) + " asked for; give --devices " +
+             std::to_string(info.storedDevices) + " or leave out --keep-tables";
     return false;
   }
   if (writeDevices) {

@@ -59,9 +59,9 @@ private:
   // Each client's count of its rows.
   bool AwaitRecordCounts(HcClientGroup& group, platform::ThreadMessageQueue& queue,
                          std::vector<std::int32_t>& counts);
-  void PrintProgress(const char* operation, const std::string& path, std::int32_t processed, std::uint32_t rate,
-                     std::int32_t maxRate, std::uint32_t averageRate, std::uint32_t runningMs, int percent,
-                     bool final);
+  void PrintProgress(const char* operation, const std::string& path, std::int32_t processed,
+                     std::uint32_t rate, std::int32_t maxRate, std::uint32_t averageRate,
+                     std::uint32_t runningMs, int percent, bool final);
   bool StopRequested() const { return stopFlag_ != nullptr && stopFlag_->load(); }
 
   HcBenchOptions options_;

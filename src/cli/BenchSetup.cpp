@@ -76,7 +76,8 @@ bool PrepareDatabase(std::string& database, const HcCredentials& credentials, co
     if (!std::filesystem::exists(path, failure)) {
       const std::filesystem::path folder = path.parent_path();
       if (!std::filesystem::is_directory(folder, failure)) {
-        error = "cannot create the database " + database + ": the folder " + folder.string() + " does not exist";
+        error =
+            "cannot create the database " + database + ": the folder " + folder.string() + " does not exist";
         return false;
       }
       try {

@@ -19,8 +19,8 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -241,7 +241,8 @@ bool FillScalingPanel(TPlot& plot, const std::vector<HcBenchRun>& runs)
 
 std::string LegendOperation(const HcBenchRun& run)
 {
-  return run.path + " " + run.operation + (run.clients != 1 ? ", " + std::to_string(run.clients) + " clients" : "") +
+  return run.path + " " + run.operation +
+         (run.clients != 1 ? ", " + std::to_string(run.clients) + " clients" : "") +
          (run.stopped ? " (stopped)" : "");
 }
 
@@ -395,5 +396,6 @@ bool WriteGraph(const std::string& fileName, const std::vector<HcBenchRun>& runs
     draw(painter);
   }
   buffer.close();
-  return WriteOutputFile(fileName, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), error);
+  return WriteOutputFile(fileName, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                         error);
 }

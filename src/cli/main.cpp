@@ -1,12 +1,12 @@
 // tarvoque-bench: the benchmark without a window. Parses the command line,
 // makes sure the database exists, runs every requested access path through
 // the same worker and backends as the desktop program, and reports.
+#include "backends/BenchmarkBackends.h"
+#include "backends/ProgramAbout.h"
 #include "cli/BenchOptions.h"
+#include "cli/BenchOutputs.h"
 #include "cli/BenchResults.h"
 #include "cli/BenchRunner.h"
-#include "backends/BenchmarkBackends.h"
-#include "cli/BenchOutputs.h"
-#include "backends/ProgramAbout.h"
 #include "cli/BenchSetup.h"
 #include "cli/GraphOutput.h"
 #include "platform/TerminationSignals.h"
@@ -135,7 +135,8 @@ int main(int argc, char** argv)
   try {
     signalWatcher.emplace(OnTerminationSignal);
   } catch (const std::exception& failure) {
-    KC_LOG("tarvoque-bench", KcLogLevel::Warning, FormatString("Signals are not watched: %s", failure.what()));
+    KC_LOG("tarvoque-bench", KcLogLevel::Warning,
+           FormatString("Signals are not watched: %s", failure.what()));
     platform::UnblockTerminationSignals();
   }
   const ClientShutdownAtEnd clientShutdown;

@@ -30,7 +30,8 @@ std::string KcAbstractDatabase::RecordExistsQuery(const std::string& table, cons
   return "SELECT " + column + " FROM " + table + " WHERE " + column + " = " + std::to_string(value);
 }
 
-bool KcAbstractDatabase::RecordExists(const std::string& table, const std::string& column, const std::string& value)
+bool KcAbstractDatabase::RecordExists(const std::string& table, const std::string& column,
+                                      const std::string& value)
 {
   OpenSql(RecordExistsQuery(table, column, value));
   return !IsEof();

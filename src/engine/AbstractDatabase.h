@@ -70,5 +70,6 @@ public:
   // The query texts RecordExists sends (exposed for the backends' tests).
   static std::string RecordExistsQuery(const std::string& table, const std::string& column,
                                        const std::string& value);
-  static std::string RecordExistsQuery(const std::string& table, const std::string& column, std::int32_t value);
+  static std::string RecordExistsQuery(const std::string& table, const std::string& column,
+                                       std::int32_t value);
 };

@@ -15,7 +15,7 @@
 // times over, so every result carries them.
 struct HcConnectionInfo {
   bool connected = false;
-  std::string protocol;       // "embedded", "TCPv4", ... as the attachment reports it
+  std::string protocol;  // "embedded", "TCPv4", ... as the attachment reports it
   bool forcedWrites = false;
   std::string serverVersion;
   std::int32_t pageSize = 0;         // bytes
@@ -27,7 +27,7 @@ struct HcConnectionInfo {
   std::int32_t storedDevices = 0;
   std::string firstSerial;
   std::string lastSerial;
-  std::string error;          // why the connection is missing, when it is
+  std::string error;  // why the connection is missing, when it is
 };
 
 // Why the last operation that reported a failure failed.
@@ -86,5 +86,5 @@ public:
 // Builds the benchmark database of an access path (0 native, 1 ADO, 2 OLE DB)
 // from its connection string, connecting it; throws what the connect throws.
 // Returns null for an access path the program does not provide.
-using HcDatabaseFactory =
-    std::function<std::unique_ptr<HcBenchmarkDatabase>(std::int32_t connectionType, const std::string& connectionString)>;
+using HcDatabaseFactory = std::function<std::unique_ptr<HcBenchmarkDatabase>(
+    std::int32_t connectionType, const std::string& connectionString)>;

@@ -95,12 +95,14 @@ KcConnectionText KcConnectionText::Parse(std::string_view text)
 
 std::vector<KcConnectionText::Item>::iterator KcConnectionText::Find(std::string_view name)
 {
-  return std::find_if(items_.begin(), items_.end(), [&](const Item& item) { return SameName(item.first, name); });
+  return std::find_if(items_.begin(), items_.end(),
+                      [&](const Item& item) { return SameName(item.first, name); });
 }
 
 std::vector<KcConnectionText::Item>::const_iterator KcConnectionText::Find(std::string_view name) const
 {
-  return std::find_if(items_.begin(), items_.end(), [&](const Item& item) { return SameName(item.first, name); });
+  return std::find_if(items_.begin(), items_.end(),
+                      [&](const Item& item) { return SameName(item.first, name); });
 }
 
 bool KcConnectionText::Has(std::string_view name) const

@@ -194,7 +194,8 @@ bool HcDatabaseLogic::HandleMessage(const MSG& message)
       PostToOwner(UM_DEVICES_WRITTEN, 0, 0);
       break;
     case UM_WRITE_RECORDS:
-      WriteRecords(static_cast<std::uint32_t>(message.wParam), reinterpret_cast<HcDeviceList*>(message.lParam));
+      WriteRecords(static_cast<std::uint32_t>(message.wParam),
+                   reinterpret_cast<HcDeviceList*>(message.lParam));
       break;
     case UM_SET_RECORD_COUNT:
       RecordCount.store(static_cast<std::int32_t>(message.lParam), std::memory_order_relaxed);
@@ -327,10 +328,11 @@ void HcDatabaseLogic::WriteRecords(std::uint32_t commitInterval, HcDeviceList* d
   }
   if (commitInterval < MinCommitInterval || commitInterval > MaxCommitInterval || devices == nullptr ||
       devices->empty()) {
-    const char* why = devices == nullptr || devices->empty() ? "no devices, nothing written"
-                                                            : "commit interval out of range, nothing written";
-    EngineLog(Category, 3, std::string("UM_WRITE_RECORDS: ") + why + ".", __FILE__, "HcDatabaseLogic::HandleMessage",
-              __LINE__);
+    const char* why = devices == nullptr || devices->empty()
+                          ? "no devices, nothing written"
+                          : "commit interval out of range, nothing written";
+    EngineLog(Category, 3, std::string("UM_WRITE_RECORDS: ") + why + ".", __FILE__,
+              "HcDatabaseLogic::HandleMessage", __LINE__);
     Finish("UM_WRITE_RECORDS", HcCommandResult{0, 0, why, false});
     PostToOwner(UM_WRITE_FINISHED, 0, options_.clientIndex);
     return;
@@ -448,8 +450,8 @@ void HcDatabaseLogic::WriteRecords(std::uint32_t commitInterval, HcDeviceList* d
       const HcDatabaseFailure& failure = database_->LastFailure();
       ++refused;
       if (refused <= static_cast<std::uint32_t>(LoggedFailuresPerRun) || failure.endsWork)
-        LogGenericFailure(KcDatabaseException(failure.number, failure.text), "HcGenericDatabase<T>::WriteDeviceData",
-                          __FILE__, __LINE__);
+        LogGenericFailure(KcDatabaseException(failure.number, failure.text),
+                          "HcGenericDatabase<T>::WriteDeviceData", __FILE__, __LINE__);
       if (result.cause.empty())
         result.cause = failure.text;
       FailGroup();

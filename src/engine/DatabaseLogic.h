@@ -29,9 +29,9 @@ constexpr std::uint32_t UM_DROP_TABLES = WM_USER + 0x04;
 constexpr std::uint32_t UM_READ_ALL_RECORDS = WM_USER + 0x05;
 constexpr std::uint32_t UM_REFRESH_RECORD_COUNT = WM_USER + 0x06;
 constexpr std::uint32_t UM_READ_NEXT_RECORD = WM_USER + 0x07;
-constexpr std::uint32_t UM_WRITE_DEVICES = WM_USER + 0x08;    // lParam: HcDeviceList*
-constexpr std::uint32_t UM_WRITE_RECORDS = WM_USER + 0x09;    // wParam: commit interval, lParam: HcDeviceList*
-constexpr std::uint32_t UM_SET_RECORD_COUNT = WM_USER + 0x0A; // lParam: the count
+constexpr std::uint32_t UM_WRITE_DEVICES = WM_USER + 0x08;  // lParam: HcDeviceList*
+constexpr std::uint32_t UM_WRITE_RECORDS = WM_USER + 0x09;  // wParam: commit interval, lParam: HcDeviceList*
+constexpr std::uint32_t UM_SET_RECORD_COUNT = WM_USER + 0x0A;  // lParam: the count
 constexpr std::uint32_t UM_SHUTDOWN = WM_USER + 0x0B;
 // Notifications.
 constexpr std::uint32_t UM_TABLES_CREATED = WM_USER + 0x0C;
@@ -40,9 +40,9 @@ constexpr std::uint32_t UM_READ_FINISHED = WM_USER + 0x0E;
 constexpr std::uint32_t UM_RECORD_COUNT_SET = WM_USER + 0x10;
 constexpr std::uint32_t UM_DEVICES_WRITTEN = WM_USER + 0x11;
 constexpr std::uint32_t UM_WRITE_FINISHED = WM_USER + 0x12;
-constexpr std::uint32_t UM_RUN_STARTED = WM_USER + 0x13;     // lParam: RunClock at the start
-constexpr std::uint32_t UM_RUN_ENDED = WM_USER + 0x14;       // lParam: RunClock at the end,
-                                                             // wParam: the run's final record count
+constexpr std::uint32_t UM_RUN_STARTED = WM_USER + 0x13;  // lParam: RunClock at the start
+constexpr std::uint32_t UM_RUN_ENDED = WM_USER + 0x14;    // lParam: RunClock at the end,
+                                                          // wParam: the run's final record count
 // Asks for the connection's conditions (GetConnectionInfo); answered with
 // UM_CONNECTION_DESCRIBED.
 constexpr std::uint32_t UM_DESCRIBE_CONNECTION = WM_USER + 0x15;
@@ -121,7 +121,10 @@ public:
   std::int32_t GetRecordCount() const { return RecordCount.load(std::memory_order_relaxed); }
   // Incremented each time RecordCount has been read from the database, so a
   // reader tells a fresh count (0 included) from one left by an earlier command.
-  std::uint32_t GetRecordCountSequence() const { return recordCountSequence_.load(std::memory_order_acquire); }
+  std::uint32_t GetRecordCountSequence() const
+  {
+    return recordCountSequence_.load(std::memory_order_acquire);
+  }
 
   // Ends the running bulk command after its current record: what was written
   // is committed and the end and finished notifications are posted as usual.

@@ -5,5 +5,5 @@
 
 #include <string>
 
-void EngineLog(const char* category, int level, const std::string& message, const char* file, const char* function,
-               int line);
+void EngineLog(const char* category, int level, const std::string& message, const char* file,
+               const char* function, int line);

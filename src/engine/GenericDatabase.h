@@ -12,8 +12,8 @@
 #include "support/Exception.h"
 
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 
 // The catch rule of the operations: one CRITICAL record in category
 // "Exception!" whose message is the exception's text, unexpanded.
@@ -128,7 +128,8 @@ public:
         backend_->GetLong(dataExists, 0);
         backend_->GetLong(listExists, 1);
       }
-      for (auto [exists, name] : {std::pair{dataExists, "DROP_TABLES_II"}, std::pair{listExists, "DROP_TABLES_I"}}) {
+      for (auto [exists, name] :
+           {std::pair{dataExists, "DROP_TABLES_II"}, std::pair{listExists, "DROP_TABLES_I"}}) {
         if (exists == 0)
           continue;
         backend_->ClearSql();

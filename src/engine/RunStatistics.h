@@ -9,10 +9,10 @@
 #include <string>
 
 struct HcStatisticsUpdate {
-  bool active = false;         // false: the run is idle or over, nothing changed
-  bool rateMeasured = false;   // a rate was computed from a non-zero interval
-  std::uint32_t rate = 0;      // records per second since the previous update
-  bool ended = false;          // this update showed the run's final figures
+  bool active = false;        // false: the run is idle or over, nothing changed
+  bool rateMeasured = false;  // a rate was computed from a non-zero interval
+  std::uint32_t rate = 0;     // records per second since the previous update
+  bool ended = false;         // this update showed the run's final figures
 };
 
 class HcRunStatistics {

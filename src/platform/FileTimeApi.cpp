@@ -79,7 +79,8 @@ void CivilFromDays(std::int64_t days, std::int64_t& year, unsigned& month, unsig
 FILETIME GetSystemTimeAsFileTime()
 {
   auto sinceUnix = std::chrono::system_clock::now().time_since_epoch();
-  auto ticks = std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>>(sinceUnix);
+  auto ticks =
+      std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>>(sinceUnix);
   return FromTicks(UnixEpochTicks + static_cast<std::uint64_t>(ticks.count()));
 }
 
@@ -134,7 +135,8 @@ bool SystemTimeToOleDate(const SYSTEMTIME& fields, double& date)
 {
   if (!FieldsValid(fields))
     return false;
-  const double days = static_cast<double>(DaysFromCivil(fields.wYear, fields.wMonth, fields.wDay) - OleEpochDays);
+  const double days =
+      static_cast<double>(DaysFromCivil(fields.wYear, fields.wMonth, fields.wDay) - OleEpochDays);
   const double fraction = static_cast<double>(MillisecondsOfDay(fields)) / MillisecondsPerDay;
   date = days >= 0 ? days + fraction : days - fraction;
   return true;

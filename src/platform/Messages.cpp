@@ -37,8 +37,7 @@ std::uint32_t SecondsSince1970()
 
 }  // namespace
 
-ThreadMessageQueue::ThreadMessageQueue()
-    : threadId_(GetCurrentThreadId()), state_(std::make_shared<State>())
+ThreadMessageQueue::ThreadMessageQueue() : threadId_(GetCurrentThreadId()), state_(std::make_shared<State>())
 {
   Registry& registry = GetRegistry();
   std::lock_guard lock(registry.mutex);

@@ -34,7 +34,9 @@ class KcDatabaseException : public KcException {
 public:
   static constexpr std::uint32_t Type = 6;
   explicit KcDatabaseException(std::uint32_t message) : KcException(message, Type) {}
-  KcDatabaseException(std::uint32_t message, std::string text) : KcException(message, Type, std::move(text)) {}
+  KcDatabaseException(std::uint32_t message, std::string text) : KcException(message, Type, std::move(text))
+  {
+  }
 
   // Set by the backend that threw when the failure leaves nothing to go on
   // with: the attachment or its transaction is gone (connection lost,

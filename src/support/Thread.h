@@ -21,8 +21,8 @@
 #include "support/ApplicationMonitor.h"
 #include "support/Exception.h"
 #include "support/ExceptionReport.h"
-#include "support/FaultHandler.h"
 #include "support/Father.h"
+#include "support/FaultHandler.h"
 #include "support/LogManager.h"
 #include "support/MessageQueue.h"
 

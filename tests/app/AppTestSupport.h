@@ -3,9 +3,9 @@
 // until a condition holds, and operator answers given by the test.
 #pragma once
 
+#include "TestApplication.h"
 #include "app/OperatorPrompts.h"
 #include "platform/Clock.h"
-#include "TestApplication.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
 #include "app/GraphSheet.h"
 
-#include "plot/qt/GraphWin.h"
 #include "TestApplication.h"
+#include "plot/qt/GraphWin.h"
 
 #include <gtest/gtest.h>
 

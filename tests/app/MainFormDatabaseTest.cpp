@@ -240,7 +240,8 @@ TEST_F(TForm1DatabaseTest, ConnectDuringARunKeepsTheFiguresOfTheWorkerThatRanIt)
   form.CSpinEditNumberOfTransactions->setValue(20000);
   form.TransactionInput->setValue(1000);
   form.WriteRecords->trigger();
-  ASSERT_TRUE(WaitUntil([&] { return form.Statistics().IsActive() && repository_->GetProcessedCount() > 1000; }));
+  ASSERT_TRUE(
+      WaitUntil([&] { return form.Statistics().IsActive() && repository_->GetProcessedCount() > 1000; }));
   form.BtnConnect->click();
   WaitForFinalFigures(form.WriteRecords);
 

@@ -205,7 +205,8 @@ TEST_F(ProgramTest, ASecondSignalEndsTheProgramAtOnce)
   ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
   ASSERT_TRUE(process.waitForFinished(120000));
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-  EXPECT_TRUE(process.exitCode() == 128 + SIGHUP || process.exitCode() == 128 + SIGTERM) << process.exitCode();
+  EXPECT_TRUE(process.exitCode() == 128 + SIGHUP || process.exitCode() == 128 + SIGTERM)
+      << process.exitCode();
   EXPECT_NE(Content(log_).find("A second signal"), std::string::npos);
 }
 

@@ -76,8 +76,7 @@ TEST(TRepositorySettings, FailedReadsAndWritesAreWarningsAndTheProgramGoesOn)
                   .size(),
               1u);
     EXPECT_EQ(
-        log.Matching({"CONFIG", "INFO", "does not exist", "HcNativeConfiguration::ReadFromFile"}).size(),
-        1u);
+        log.Matching({"CONFIG", "INFO", "does not exist", "HcNativeConfiguration::ReadFromFile"}).size(), 1u);
     repository.NativeSettings().Value = NativeValue;
     log.Mark();
   }

@@ -48,8 +48,9 @@ std::string ReadFile(const std::string& path)
 
 std::int32_t CountRecords(const std::string& database)
 {
-  KcInterbaseDatabase check(platform::GetCurrentThreadId(),
-                            KcCommaText::Join({"database_name=" + database, "user_name=SYSDBA", "password=quartzelk"}));
+  KcInterbaseDatabase check(
+      platform::GetCurrentThreadId(),
+      KcCommaText::Join({"database_name=" + database, "user_name=SYSDBA", "password=quartzelk"}));
   check.Connect();
   check.BeginTransaction();
   check.OpenSql("SELECT COUNT(*) FROM DEVICE_DATA");
@@ -65,16 +66,17 @@ std::int32_t CountRecords(const std::string& database)
 TEST(BenchCli, RunsOnAFreshFolderAndTheDatabaseHoldsWhatItReports)
 {
   TempFolder folder("tarvoque-cli");
-  const Outcome outcome = RunBench(folder.Path(), "--devices 300 --records 2000 --commit 250 --json run.json --csv run.csv");
+  const Outcome outcome =
+      RunBench(folder.Path(), "--devices 300 --records 2000 --commit 250 --json run.json --csv run.csv");
   ASSERT_EQ(outcome.status, 0) << outcome.output;
   // 2000 requested over 300 devices: six whole passes.
   EXPECT_EQ(CountRecords(folder.File("tarvoque-bench.fdb")), 1800);
 
   const std::string json = ReadFile(folder.File("run.json"));
-  for (const char* piece : {"\"program\": \"tarvoque-bench\"", "\"version\": \"1.0.0.1\"", "\"path\": \"native\"",
-                            "\"operation\": \"write\"", "\"operation\": \"read\"", "\"records\": 1800",
-                            "\"commit_interval\": 250", "\"protocol\": \"embedded\"", "\"forced_writes\": true",
-                            "\"samples\": ["})
+  for (const char* piece : {"\"program\": \"tarvoque-bench\"", "\"version\": \"1.0.0.1\"",
+                            "\"path\": \"native\"", "\"operation\": \"write\"", "\"operation\": \"read\"",
+                            "\"records\": 1800", "\"commit_interval\": 250", "\"protocol\": \"embedded\"",
+                            "\"forced_writes\": true", "\"samples\": ["})
     EXPECT_NE(json.find(piece), std::string::npos) << piece << "\n" << json;
   EXPECT_EQ(json.find("quartzelk"), std::string::npos);
   EXPECT_EQ(ReadFile(folder.File("run.csv")).rfind("path,operation,devices,records,", 0), 0u);
@@ -101,12 +103,14 @@ TEST(BenchCli, AllThreePathsRunOnTheSameDatabase)
       EXPECT_NE(json.find(std::string("\"path\": \"") + path + "\", \"operation\": \"" + operation +
                           "\", \"devices\": 100, \"records\": 1000"),
                 std::string::npos)
-          << path << " " << operation << "\n" << json;
+          << path << " " << operation << "\n"
+          << json;
   EXPECT_NE(outcome.output.find("oledb  read"), std::string::npos) << outcome.output;
 
   // A data source of its own, without a password: the password is added from the setting.
-  const Outcome given = RunBench(folder.Path(), "--path ado --devices 10 --records 10 --no-read --data-source "
-                                                "'Provider=Tarvoque.Firebird;Data Source=other.fdb'");
+  const Outcome given = RunBench(folder.Path(),
+                                 "--path ado --devices 10 --records 10 --no-read --data-source "
+                                 "'Provider=Tarvoque.Firebird;Data Source=other.fdb'");
   ASSERT_EQ(given.status, 0) << given.output;
   EXPECT_EQ(CountRecords(folder.File("other.fdb")), 10);
 }
@@ -136,7 +140,8 @@ TEST(BenchCli, FailuresAndUsageErrors)
       {"--devices x", "--devices takes a whole number"},
       {"--path sqlite", "unknown access path"},
       {"--password secret", "not taken on the command line"},
-      {"--path ado --data-source 'Provider=Tarvoque.Firebird;Password=secret'", "not taken on the command line"},
+      {"--path ado --data-source 'Provider=Tarvoque.Firebird;Password=secret'",
+       "not taken on the command line"},
       {"--frobnicate", "unknown argument"},
       {"--database", "needs a value"},
       {"--clients 0", "--clients takes whole numbers from 1 to 64"},
@@ -217,7 +222,8 @@ int Finish(const Started& started, std::string& output)
 {
   char buffer[512];
   ssize_t got;
-  while ((got = ::read(started.progress, buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(got));
+  while ((got = ::read(started.progress, buffer, sizeof buffer)) > 0)
+    output.append(buffer, static_cast<std::size_t>(got));
   ::close(started.progress);
   int status = 0;
   ::waitpid(started.pid, &status, 0);
@@ -230,7 +236,8 @@ TEST(BenchCli, AnInterruptTerminateOrHangUpStopsTheRunAndReportsWhatWasWritten)
     SCOPED_TRACE(signalNumber);
     TempFolder folder("tarvoque-cli");
     const std::string json = folder.File("run.json");
-    const Started bench = StartBench(folder.Path(), {"--records", "2000000", "--progress", "1", "--json", json});
+    const Started bench =
+        StartBench(folder.Path(), {"--records", "2000000", "--progress", "1", "--json", json});
     ASSERT_GT(bench.pid, 0);
     // Signalled once the write run has shown progress with records in it.
     std::string output = ReadUntil(bench.progress, "write native");
@@ -283,34 +290,36 @@ TEST(BenchCli, ASignalStopsEveryClientAndTheReportAddsUpTheirCommittedRecords)
 TEST(BenchCli, AClientListWithRepetitionsReportsEveryRunAndTheScaling)
 {
   TempFolder folder("tarvoque-cli");
-  const Outcome outcome = RunBench(folder.Path(), "--devices 40 --records 400 --commit 30 --clients 1,4 --repeat 2 "
-                                                  "--statement prepared --json run.json --csv run.csv");
+  const Outcome outcome = RunBench(folder.Path(),
+                                   "--devices 40 --records 400 --commit 30 --clients 1,4 --repeat 2 "
+                                   "--statement prepared --json run.json --csv run.csv");
   ASSERT_EQ(outcome.status, 0) << outcome.output;
   EXPECT_EQ(CountRecords(folder.File("tarvoque-bench.fdb")), 400);
   const std::string json = ReadFile(folder.File("run.json"));
   // Two counts, two repetitions, a write and a read each.
   EXPECT_EQ(NumbersAfter(json, "\"repetition\": ").size(), 8u) << json;
-  for (std::int64_t records : NumbersAfter(json, "\"average_rate\": "))
-    EXPECT_GT(records, 0);
+  for (std::int64_t records : NumbersAfter(json, "\"average_rate\": ")) EXPECT_GT(records, 0);
   EXPECT_EQ(NumbersAfter(json, "\"client\": ").size(), 2u * 1 + 2u * 1 + 2u * 4 + 2u * 4) << json;
   // Every write run has its latency, with one insert timed per record.
   const std::vector<std::int64_t> counts = NumbersAfter(json, "\"execute\": {\"count\": ");
   ASSERT_EQ(counts.size(), 4u) << json;
-  for (std::int64_t count : counts)
-    EXPECT_EQ(count, 400);
+  for (std::int64_t count : counts) EXPECT_EQ(count, 400);
   EXPECT_NE(json.find("\"statement\": \"prepared\""), std::string::npos);
-  EXPECT_NE(ReadFile(folder.File("run.csv")).find(",sample_rate,clients,statement,repetition,"), std::string::npos);
+  EXPECT_NE(ReadFile(folder.File("run.csv")).find(",sample_rate,clients,statement,repetition,"),
+            std::string::npos);
   // The summary: the scaling of the two counts and the latency of each write.
   EXPECT_NE(outcome.output.find("x 1 client"), std::string::npos) << outcome.output;
-  EXPECT_NE(outcome.output.find("native write  prepared           4     2"), std::string::npos) << outcome.output;
+  EXPECT_NE(outcome.output.find("native write  prepared           4     2"), std::string::npos)
+      << outcome.output;
   EXPECT_NE(outcome.output.find("latency in microseconds"), std::string::npos) << outcome.output;
 }
 
 TEST(BenchCli, ATimedRunWritesWholePassesAndTheDatabaseOptionsAreApplied)
 {
   TempFolder folder("tarvoque-cli");
-  const Outcome outcome = RunBench(folder.Path(), "--devices 50 --duration 1 --no-read --page-size 8192 "
-                                                  "--forced-writes off --buffers 300 --json run.json");
+  const Outcome outcome = RunBench(folder.Path(),
+                                   "--devices 50 --duration 1 --no-read --page-size 8192 "
+                                   "--forced-writes off --buffers 300 --json run.json");
   ASSERT_EQ(outcome.status, 0) << outcome.output;
   const std::int32_t stored = CountRecords(folder.File("tarvoque-bench.fdb"));
   EXPECT_GT(stored, 0);
@@ -357,7 +366,8 @@ TEST(BenchCli, ASecondSignalEndsAtOnceAndLeavesNoClientConfigurationBehind)
   ::kill(bench.pid, SIGTERM);
   const int status = Finish(bench, output);
   ASSERT_TRUE(WIFEXITED(status)) << output;
-  EXPECT_TRUE(WEXITSTATUS(status) == 128 + SIGHUP || WEXITSTATUS(status) == 128 + SIGTERM) << WEXITSTATUS(status);
+  EXPECT_TRUE(WEXITSTATUS(status) == 128 + SIGHUP || WEXITSTATUS(status) == 128 + SIGTERM)
+      << WEXITSTATUS(status);
   EXPECT_NE(output.find("tarvoque-bench: interrupted"), std::string::npos) << output;
 
   // The configuration lives in the user's runtime folder, whole; nothing in TMPDIR.
@@ -365,9 +375,11 @@ TEST(BenchCli, ASecondSignalEndsAtOnceAndLeavesNoClientConfigurationBehind)
   for (const auto& entry : std::filesystem::directory_iterator(runtime + "/tarvoque/firebird-client"))
     files.push_back(entry.path().filename().string());
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"databases.conf", "fbtrace.conf", "firebird.conf", "plugins.conf"}));
-  EXPECT_NE(ReadFile(runtime + "/tarvoque/firebird-client/firebird.conf").find("Providers = Remote, Engine12"),
-            std::string::npos);
+  EXPECT_EQ(files,
+            (std::vector<std::string>{"databases.conf", "fbtrace.conf", "firebird.conf", "plugins.conf"}));
+  EXPECT_NE(
+      ReadFile(runtime + "/tarvoque/firebird-client/firebird.conf").find("Providers = Remote, Engine12"),
+      std::string::npos);
   EXPECT_TRUE(std::filesystem::is_empty(folder.File("tmp")));
 }
 
@@ -379,11 +391,13 @@ TEST(BenchCli, AFailureNamesTheLogOnlyWhenTheLogCouldBeWritten)
   std::filesystem::copy_file(TARVOQUE_BENCH_PROGRAM, program);
   const auto run = [&] {
     Outcome outcome;
-    const std::string command = "cd '" + folder.Path() + "' && '" + program + "' --database no/such/x.fdb 2>&1";
+    const std::string command =
+        "cd '" + folder.Path() + "' && '" + program + "' --database no/such/x.fdb 2>&1";
     std::FILE* pipe = ::popen(command.c_str(), "r");
     char buffer[4096];
     std::size_t read;
-    while (pipe != nullptr && (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, read);
+    while (pipe != nullptr && (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+      outcome.output.append(buffer, read);
     const int status = pipe != nullptr ? ::pclose(pipe) : -1;
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return outcome;
@@ -399,7 +413,8 @@ TEST(BenchCli, AFailureNamesTheLogOnlyWhenTheLogCouldBeWritten)
   const Outcome unwritten = run();
   EXPECT_EQ(unwritten.status, 1);
   EXPECT_EQ(unwritten.output.find("details in"), std::string::npos) << unwritten.output;
-  EXPECT_NE(unwritten.output.find("(no log could be written to " + log + ")"), std::string::npos) << unwritten.output;
+  EXPECT_NE(unwritten.output.find("(no log could be written to " + log + ")"), std::string::npos)
+      << unwritten.output;
 }
 
 TEST(BenchCli, KeptTablesKeepTheirDevicesAndTheReportCountsWhatWasStored)
@@ -410,10 +425,12 @@ TEST(BenchCli, KeptTablesKeepTheirDevicesAndTheReportCountsWhatWasStored)
 
   // Another device list over kept tables is refused before anything is
   // written: its records would refer to devices that are not there.
-  const Outcome other = RunBench(folder.Path(), "--devices 8 --records 16 --keep-tables --no-read --json other.json");
+  const Outcome other =
+      RunBench(folder.Path(), "--devices 8 --records 16 --keep-tables --no-read --json other.json");
   EXPECT_EQ(other.status, 1) << other.output;
-  EXPECT_NE(other.output.find("--keep-tables: " + database + " holds 5 devices (SN00000 to SN00004), not the 8"),
-            std::string::npos)
+  EXPECT_NE(
+      other.output.find("--keep-tables: " + database + " holds 5 devices (SN00000 to SN00004), not the 8"),
+      std::string::npos)
       << other.output;
   EXPECT_EQ(CountRecords(database), 10);
 
@@ -440,7 +457,8 @@ TEST(BenchCli, AHalfSchemaIsRepaired)
       const std::string text = LoadStatement(sql);
       direct->ExecuteSql(text.empty() ? std::string(sql) : text);
     }
-    const Outcome outcome = RunBench(database.Folder().Path(), "--database bench.fdb --devices 5 --records 10");
+    const Outcome outcome =
+        RunBench(database.Folder().Path(), "--database bench.fdb --devices 5 --records 10");
     EXPECT_EQ(outcome.status, 0) << sql << "\n" << outcome.output;
     EXPECT_EQ(CountRecords(database.Path()), 10) << sql;
   }
@@ -460,8 +478,10 @@ TEST(BenchCli, EveryOutputIsWrittenOrTheRunFails)
       {"--csv ''", 2, "--csv needs a file name", false},
       {"--json ''", 2, "--json needs a file name", false},
       {"--graph ''", 2, "--graph takes a file name ending in .svg, .png or .pdf", false},
-      {"--json no/such/run.json", 1, "cannot write no/such/run.json: the folder no/such does not exist", false},
-      {"--graph no/such/run.svg", 1, "cannot write no/such/run.svg: the folder no/such does not exist", false},
+      {"--json no/such/run.json", 1, "cannot write no/such/run.json: the folder no/such does not exist",
+       false},
+      {"--graph no/such/run.svg", 1, "cannot write no/such/run.svg: the folder no/such does not exist",
+       false},
       {"--csv .", 1, "cannot write .: it is a folder", false},
       {"--json /dev/full", 1, "cannot write /dev/full: No space left on device", true},
       {"--csv /dev/full", 1, "cannot write /dev/full: No space left on device", true},
@@ -489,8 +509,7 @@ TEST(BenchCli, AGraphOnAFullDiskIsAFailure)
     // Fill the disk, so that no file written there gets a byte.
     std::ofstream filler(disk + "/filler", std::ios::binary);
     const std::string block(4096, 'x');
-    for (int i = 0; i < 16 && filler; ++i)
-      filler << block;
+    for (int i = 0; i < 16 && filler; ++i) filler << block;
   }
   for (const char* name : {"graph.svg", "graph.png", "run.json"}) {
     const std::string file = disk + "/" + name;

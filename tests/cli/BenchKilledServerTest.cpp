@@ -58,8 +58,8 @@ class PrivateServer {
 public:
   PrivateServer(const std::string& folder, int port) : folder_(folder)
   {
-    const std::string command = "'" TARVOQUE_PRIVATE_SERVER "' start '" + folder + "' " + std::to_string(port) +
-                                " > '" + folder + ".start' 2>&1";
+    const std::string command = "'" TARVOQUE_PRIVATE_SERVER "' start '" + folder + "' " +
+                                std::to_string(port) + " > '" + folder + ".start' 2>&1";
     started_ = std::system(command.c_str()) == 0;
   }
   ~PrivateServer()
@@ -118,7 +118,8 @@ TEST(BenchKilledServer, AKilledServerEndsTheWriteWithItsCauseAndTheKeptRecords)
     ::dup2(errors[1], STDERR_FILENO);
     ::close(errors[0]);
     ::execl(TARVOQUE_BENCH_PROGRAM, "tarvoque-bench", "--database", database.c_str(), "--records", "2000000",
-            "--commit", "1000", "--no-read", "--progress", "1", "--json", json.c_str(), static_cast<char*>(nullptr));
+            "--commit", "1000", "--no-read", "--progress", "1", "--json", json.c_str(),
+            static_cast<char*>(nullptr));
     ::_exit(98);
   }
   ::close(errors[1]);
@@ -127,7 +128,8 @@ TEST(BenchKilledServer, AKilledServerEndsTheWriteWithItsCauseAndTheKeptRecords)
   std::string seen;
   char buffer[512];
   ssize_t got;
-  while (seen.find("write native") == std::string::npos && (got = ::read(errors[0], buffer, sizeof buffer)) > 0)
+  while (seen.find("write native") == std::string::npos &&
+         (got = ::read(errors[0], buffer, sizeof buffer)) > 0)
     seen.append(buffer, static_cast<std::size_t>(got));
   ASSERT_NE(seen.find("write native"), std::string::npos) << seen;
   ASSERT_EQ(::kill(server.Pid(), SIGKILL), 0);

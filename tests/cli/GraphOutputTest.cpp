@@ -17,10 +17,10 @@
 #include <QTransform>
 #include <QXmlStreamReader>
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <map>
 #include <set>
-#include <sys/wait.h>
 
 // The system's font configuration library keeps a cache for the life of the
 // process that the leak checker of sanitizer builds would report as ours.
@@ -152,8 +152,7 @@ std::set<QRgb> Colours(const QImage& image)
 {
   std::set<QRgb> colours;
   for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      colours.insert(image.pixel(x, y) & 0xFFFFFF);
+    for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y) & 0xFFFFFF);
   return colours;
 }
 
@@ -204,15 +203,15 @@ QRectF PanelFrame(const SvgFigures& svg, bool first)
 // The program runs with no display and no platform chosen for it.
 int RunBench(const std::string& folder, const std::string& arguments, std::string& output)
 {
-  const std::string command = "cd '" + folder + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
+  const std::string command = "cd '" + folder +
+                              "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
                               TARVOQUE_BENCH_PROGRAM "' " + arguments + " 2>&1";
   std::FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr)
     return -1;
   char buffer[4096];
   std::size_t read;
-  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    output.append(buffer, read);
+  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, read);
   const int status = ::pclose(pipe);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -255,8 +254,7 @@ TEST(GraphFormat, ByExtension)
       {"dir/.png", std::nullopt},      {"out.", std::nullopt},
       {"out.svgz", std::nullopt},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(GraphFormatOf(c.name), c.format) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(GraphFormatOf(c.name), c.format) << c.name;
 }
 
 TEST(BenchOptions, TheSampleInterval)
@@ -393,7 +391,8 @@ TEST_F(GraphOutputTest, TheRunnerDrawsItsRunsWithoutADisplay)
   TempFolder folder("tarvoque-graph-cli");
   for (const char* file : {"out.svg", "out.png", "out.pdf"}) {
     std::string output;
-    const int status = RunBench(folder.Path(), std::string("--records 5000 --devices 100 --graph ") + file, output);
+    const int status =
+        RunBench(folder.Path(), std::string("--records 5000 --devices 100 --graph ") + file, output);
     ASSERT_EQ(status, 0) << file << "\n" << output;
   }
   const SvgFigures svg = ReadSvg(folder.File("out.svg"));

@@ -17,7 +17,8 @@ public:
   BenchmarkDatabaseFixture() : folder_("tarvoque-db")
   {
     path_ = folder_.File("bench.fdb");
-    connectionString_ = KcCommaText::Join({"database_name=" + path_, "user_name=SYSDBA", "password=quartzelk"});
+    connectionString_ =
+        KcCommaText::Join({"database_name=" + path_, "user_name=SYSDBA", "password=quartzelk"});
     KcInterbaseDatabase::CreateDatabase(connectionString_);
     KcInterbaseDatabase setup(platform::GetCurrentThreadId(), connectionString_);
     setup.Connect();

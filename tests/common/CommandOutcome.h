@@ -3,9 +3,9 @@
 // the tests that run the built programs.
 #pragma once
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 struct CommandOutcome {
   int status = -1;  // the exit status; -1 when the command did not exit normally
@@ -20,8 +20,7 @@ inline CommandOutcome RunCommand(const std::string& commandLine)
     return outcome;
   char buffer[4096];
   std::size_t read;
-  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    outcome.output.append(buffer, read);
+  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, read);
   const int status = ::pclose(pipe);
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return outcome;

@@ -17,7 +17,8 @@ public:
     void* client = dlopen("libfbclient.so.2", RTLD_LAZY | RTLD_NOLOAD);
     if (client == nullptr)
       return;
-    if (auto shutdown = reinterpret_cast<decltype(&::fb_shutdown)>(dlsym(client, "fb_shutdown")); shutdown != nullptr)
+    if (auto shutdown = reinterpret_cast<decltype(&::fb_shutdown)>(dlsym(client, "fb_shutdown"));
+        shutdown != nullptr)
       shutdown(0, fb_shutrsn_app_stopped);  // no time limit: wait until everything has stopped
     dlclose(client);
   }

@@ -25,8 +25,7 @@ public:
     file.seekg(static_cast<std::streamoff>(offset_));
     std::vector<std::string> lines;
     std::string line;
-    while (std::getline(file, line))
-      lines.push_back(line);
+    while (std::getline(file, line)) lines.push_back(line);
     return lines;
   }
 
@@ -36,8 +35,7 @@ public:
     std::vector<std::string> found;
     for (const std::string& line : Lines()) {
       bool all = true;
-      for (const std::string& piece : pieces)
-        all = all && line.find(piece) != std::string::npos;
+      for (const std::string& piece : pieces) all = all && line.find(piece) != std::string::npos;
       if (all)
         found.push_back(line);
     }

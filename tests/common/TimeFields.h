@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-inline SYSTEMTIME Fields(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0)
+inline SYSTEMTIME Fields(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                         int ms = 0)
 {
   SYSTEMTIME fields{};
   fields.wYear = static_cast<std::uint16_t>(year);

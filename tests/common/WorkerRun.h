@@ -70,7 +70,8 @@ public:
   HcDatabaseLogic& Worker() { return *worker_; }
   // A new worker in place of the old one (a thread has one queue, so the
   // queue stays).
-  void Reconnect(std::int32_t path, const std::string& database, std::uint32_t seed = HcDatabaseLogic::DefaultSeed)
+  void Reconnect(std::int32_t path, const std::string& database,
+                 std::uint32_t seed = HcDatabaseLogic::DefaultSeed)
   {
     worker_.reset();
     MSG ignored;

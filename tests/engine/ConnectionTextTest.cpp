@@ -80,8 +80,11 @@ TEST(ConnectionText, LooksUpNamesWithoutRegardToCase)
 TEST(ConnectionText, ComposeReadsBackToTheSameItems)
 {
   const KcConnectionText text = KcConnectionText::Parse(
-      " Provider = Tarvoque.Firebird ; Data Source = localhost/3050:/data/a b.fdb ;User ID=SYSDBA;Password=p w");
-  EXPECT_EQ(text.Compose(), "Provider=Tarvoque.Firebird;Data Source=localhost/3050:/data/a b.fdb;User ID=SYSDBA;Password=p w");
+      " Provider = Tarvoque.Firebird ; Data Source = localhost/3050:/data/a b.fdb ;User ID=SYSDBA;Password=p "
+      "w");
+  EXPECT_EQ(
+      text.Compose(),
+      "Provider=Tarvoque.Firebird;Data Source=localhost/3050:/data/a b.fdb;User ID=SYSDBA;Password=p w");
   EXPECT_EQ(KcConnectionText::Parse(text.Compose()).Items(), text.Items());
   EXPECT_EQ(KcConnectionText().Compose(), "");
 

@@ -41,7 +41,8 @@ protected:
     ASSERT_FALSE(Until(UM_DEVICES_WRITTEN).empty());
   }
 
-  std::vector<std::uint32_t> Write(HcDatabaseLogic& worker, std::int32_t records, std::uint32_t commitInterval)
+  std::vector<std::uint32_t> Write(HcDatabaseLogic& worker, std::int32_t records,
+                                   std::uint32_t commitInterval)
   {
     worker.Post(UM_SET_RECORD_COUNT, 0, records);
     EXPECT_FALSE(Until(UM_RECORD_COUNT_SET).empty());
@@ -69,14 +70,15 @@ TEST_F(DatabaseLogicTest, WritesWholePassesWithCommitPoints)
     std::int32_t transactions;
   };
   const Case cases[] = {
-      {1000, 300, 100, 900, 9},    // commits after 100, ..., 800 and a last one after 900
-      {900, 300, 1000, 900, 1},    // an interval beyond the run: one transaction
-      {900, 300, 65537, 900, 1},   // wider than 16 bits and still intact
+      {1000, 300, 100, 900, 9},   // commits after 100, ..., 800 and a last one after 900
+      {900, 300, 1000, 900, 1},   // an interval beyond the run: one transaction
+      {900, 300, 65537, 900, 1},  // wider than 16 bits and still intact
       {950, 300, 7, 900, 129},
   };
   for (const Case& c : cases) {
     BenchmarkDatabaseFixture fresh;
-    auto worker = std::make_unique<HcDatabaseLogic>(fresh.ConnectionString(), 0, nullptr, MakeBenchmarkDatabase);
+    auto worker =
+        std::make_unique<HcDatabaseLogic>(fresh.ConnectionString(), 0, nullptr, MakeBenchmarkDatabase);
     worker->Post(UM_CREATE_TABLES, 0, 0);
     ASSERT_FALSE(Until(UM_TABLES_CREATED).empty());
     GenerateDevices(devices, c.devices);
@@ -102,14 +104,17 @@ TEST_F(DatabaseLogicTest, RecordsAreADayApartAndGrowInSteps)
 
   // Four passes: four status times, one day apart, starting today at midnight.
   EXPECT_EQ(Count("SELECT COUNT(DISTINCT LAST_STATUS_CHANGE) FROM DEVICE_DATA"), 4);
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM DEVICE_DATA WHERE LAST_STATUS_CHANGE = CAST('TODAY' AS TIMESTAMP)"), 250);
-  EXPECT_EQ(Count("SELECT DATEDIFF(DAY FROM MIN(LAST_STATUS_CHANGE) TO MAX(LAST_STATUS_CHANGE)) FROM DEVICE_DATA"),
-            3);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM DEVICE_DATA WHERE LAST_STATUS_CHANGE = CAST('TODAY' AS TIMESTAMP)"),
+            250);
+  EXPECT_EQ(
+      Count("SELECT DATEDIFF(DAY FROM MIN(LAST_STATUS_CHANGE) TO MAX(LAST_STATUS_CHANGE)) FROM DEVICE_DATA"),
+      3);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM DEVICE_DATA WHERE MOD(DATA, 6) <> 0"), 0);
   // Each device's value never falls from one day to the next.
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM DEVICE_DATA A JOIN DEVICE_DATA B ON A.SERIAL_NUMBER = B.SERIAL_NUMBER "
-                  "AND B.LAST_STATUS_CHANGE = DATEADD(DAY, 1, A.LAST_STATUS_CHANGE) WHERE B.DATA < A.DATA"),
-            0);
+  EXPECT_EQ(
+      Count("SELECT COUNT(*) FROM DEVICE_DATA A JOIN DEVICE_DATA B ON A.SERIAL_NUMBER = B.SERIAL_NUMBER "
+            "AND B.LAST_STATUS_CHANGE = DATEADD(DAY, 1, A.LAST_STATUS_CHANGE) WHERE B.DATA < A.DATA"),
+      0);
   EXPECT_EQ(Count("SELECT MAX(DATA) FROM DEVICE_DATA") <= 4 * 594, true);
 }
 
@@ -131,7 +136,8 @@ TEST_F(DatabaseLogicTest, ReadsWhatWasWrittenAndIgnoresStrangers)
 
   worker->Post(UM_REFRESH_RECORD_COUNT, 0, 0);
   worker->Post(UM_READ_ALL_RECORDS, 0, 0);
-  EXPECT_EQ(Until(UM_READ_FINISHED), (std::vector<std::uint32_t>{UM_RUN_STARTED, UM_RUN_ENDED, UM_READ_FINISHED}));
+  EXPECT_EQ(Until(UM_READ_FINISHED),
+            (std::vector<std::uint32_t>{UM_RUN_STARTED, UM_RUN_ENDED, UM_READ_FINISHED}));
   EXPECT_EQ(worker->GetRecordCount(), 500);
   EXPECT_EQ(worker->GetProcessedCount(), 500);
 }
@@ -151,8 +157,9 @@ TEST_F(DatabaseLogicTest, RefusedRunsStillAnswer)
 
 TEST_F(DatabaseLogicTest, CommandsWithoutADatabaseAnswerAndLogOnce)
 {
-  const std::string missing = KcCommaText::Join(
-      {"database_name=" + database.Folder().File("missing/none.fdb"), "user_name=SYSDBA", "password=quartzelk"});
+  const std::string missing =
+      KcCommaText::Join({"database_name=" + database.Folder().File("missing/none.fdb"), "user_name=SYSDBA",
+                         "password=quartzelk"});
   auto worker = Worker(missing);
   log.Mark();
   worker->Post(UM_CREATE_TABLES, 0, 0);
@@ -200,8 +207,7 @@ TEST_F(DatabaseLogicTest, DestructionWaitsForTheRunAndStopEndsItEarly)
   ASSERT_FALSE(Until(UM_RECORD_COUNT_SET).empty());
   worker->Post(UM_WRITE_RECORDS, 1000, reinterpret_cast<LPARAM>(&devices));
   ASSERT_FALSE(Until(UM_RUN_STARTED).empty());
-  while (worker->GetProcessedCount() < 100)
-    platform::Sleep(5);
+  while (worker->GetProcessedCount() < 100) platform::Sleep(5);
   worker->RequestStop();
   EXPECT_EQ(Until(UM_WRITE_FINISHED), (std::vector<std::uint32_t>{UM_RUN_ENDED, UM_WRITE_FINISHED}));
   const std::int32_t processed = worker->GetProcessedCount();

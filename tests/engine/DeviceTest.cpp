@@ -15,9 +15,9 @@ TEST(GenerateDevices, TextsFollowTheIndex)
     const char* serial;
   };
   const Case cases[] = {
-      {0, "172.17.1.2", "Quindo 1000", "SN00000"},       {4, "172.17.1.6", "Quindo 1400", "SN00004"},
-      {5, "172.17.1.7", "Quindo 1500c", "SN00005"},      {99, "172.17.1.101", "Quindo 1900c", "SN00099"},
-      {100, "172.17.2.2", "Quindo 1000", "SN00100"},     {99999, "172.17.1000.101", "Quindo 1900c", "SN99999"},
+      {0, "172.17.1.2", "Quindo 1000", "SN00000"},   {4, "172.17.1.6", "Quindo 1400", "SN00004"},
+      {5, "172.17.1.7", "Quindo 1500c", "SN00005"},  {99, "172.17.1.101", "Quindo 1900c", "SN00099"},
+      {100, "172.17.2.2", "Quindo 1000", "SN00100"}, {99999, "172.17.1000.101", "Quindo 1900c", "SN99999"},
   };
   for (const Case& c : cases) {
     const HcDevice& device = *devices[static_cast<std::size_t>(c.index)];

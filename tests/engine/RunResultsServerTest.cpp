@@ -49,8 +49,9 @@ protected:
   void EndOtherAttachments()
   {
     try {
-      killer->ExecuteSql("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND "
-                       "MON$SYSTEM_FLAG = 0");
+      killer->ExecuteSql(
+          "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND "
+          "MON$SYSTEM_FLAG = 0");
     } catch (const KcException& failure) {
       ADD_FAILURE() << "ending the other attachments: " << failure.GetMessageText();
     }
@@ -59,7 +60,8 @@ protected:
   // The test's own attachment, which ends the others.
   std::unique_ptr<KcInterbaseDatabase> Killer()
   {
-    auto database = std::make_unique<KcInterbaseDatabase>(platform::GetCurrentThreadId(), ConnectionString(0, name));
+    auto database =
+        std::make_unique<KcInterbaseDatabase>(platform::GetCurrentThreadId(), ConnectionString(0, name));
     database->Connect();
     return database;
   }

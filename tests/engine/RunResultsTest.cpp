@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <map>
-#include <vector>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -53,10 +53,7 @@ std::string RowsOfARequest(std::int32_t path, std::uint32_t seed)
 
 class RunResults : public ::testing::TestWithParam<std::int32_t> {
 protected:
-  RunResults()
-  {
-    PrepareOnce();
-  }
+  RunResults() { PrepareOnce(); }
 };
 
 }  // namespace
@@ -118,7 +115,8 @@ TEST_P(RunResults, RefusedRecordsAreCountedAsFailedAndNotAsWritten)
   // The first few refusals one by one, then one line for the run.
   EXPECT_EQ(log.Matching({"Exception!", "CRITICAL", "violation of FOREIGN KEY"}).size(),
             static_cast<std::size_t>(HcDatabaseLogic::LoggedFailuresPerRun));
-  EXPECT_EQ(log.Matching({"ERROR", "UM_WRITE_RECORDS: 10 records kept, 6 failed; the first failure: "}).size(), 1u);
+  EXPECT_EQ(
+      log.Matching({"ERROR", "UM_WRITE_RECORDS: 10 records kept, 6 failed; the first failure: "}).size(), 1u);
 }
 
 TEST_P(RunResults, AFullDiskEndsTheRunAndKeepsTheCommittedRows)

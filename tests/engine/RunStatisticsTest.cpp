@@ -10,14 +10,13 @@ TEST(FormatElapsed, Texts)
     const char* text;
   };
   const Case cases[] = {
-      {61500, true, "01:01.500"},    {3456, true, "00:03.456"},      {0, true, "00:00.000"},
+      {61500, true, "01:01.500"},    {3456, true, "00:03.456"},    {0, true, "00:00.000"},
       {3723000, true, "62:03.000"},  // past the hour the minutes keep counting
-      {61500, false, "00:01:02"},    {3723000, false, "01:02:03"},   {58400, false, "00:00:59"},
-      {61000, false, "00:01:01"},    {59500, false, "00:01:00"},     // rounded-up 60 s is a minute
+      {61500, false, "00:01:02"},    {3723000, false, "01:02:03"}, {58400, false, "00:00:59"},
+      {61000, false, "00:01:01"},    {59500, false, "00:01:00"},  // rounded-up 60 s is a minute
       {90000000, false, "25:00:00"}, {0, false, "00:00:00"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(FormatElapsed(c.ms, c.withMs), c.text) << c.ms;
+  for (const Case& c : cases) EXPECT_EQ(FormatElapsed(c.ms, c.withMs), c.text) << c.ms;
 }
 
 TEST(RunStatistics, ARunFromStartToEnd)

@@ -27,15 +27,16 @@ TEST(Statements, TextsAreExactBytes)
        "  VALUES (\r\n    :SERIAL_NUMBER,\r\n    :MAC_ADDRESS,\r\n    :MODEL,\r\n    :MANUFACTURER,\r\n"
        "    :NETWORK_ADDRESS_HOST_NAME,\r\n    :INFO,\r\n    :CREATION_DATE);\r\n"},
       {"INSERT_TRANSACTION",
-       "INSERT INTO DEVICE_DATA (\r\n        SERIAL_NUMBER,\r\n        LAST_STATUS_CHANGE,\r\n        DATA)\r\n"
+       "INSERT INTO DEVICE_DATA (\r\n        SERIAL_NUMBER,\r\n        LAST_STATUS_CHANGE,\r\n        "
+       "DATA)\r\n"
        "    VALUES (\r\n        :SERIAL_NUMBER,\r\n        :LAST_STATUS_CHANGE,\r\n        :DATA);\r\n"},
       {"CREATE_GENERATOR", "CREATE GENERATOR DEVICE_INDEX;\r\n"},
       {"DROP_GENERATOR", "DROP GENERATOR DEVICE_INDEX\r\n"},
       {"CREATE_TRIGGER",
        "CREATE TRIGGER DEVICE_LIST_BI0 FOR DEVICE_LIST\r\nACTIVE BEFORE INSERT POSITION 0\r\nAS\r\nBEGIN\r\n"
-       "  IF ( NEW.DEVICE_INDEX IS NULL ) THEN\r\n    NEW.DEVICE_INDEX = GEN_ID ( DEVICE_INDEX, 1);\r\nEND\r\n\r\n"},
+       "  IF ( NEW.DEVICE_INDEX IS NULL ) THEN\r\n    NEW.DEVICE_INDEX = GEN_ID ( DEVICE_INDEX, "
+       "1);\r\nEND\r\n\r\n"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(LoadStatement(c.name), c.text) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(LoadStatement(c.name), c.text) << c.name;
   EXPECT_EQ(LoadStatement("NO_SUCH_STATEMENT"), "");
 }

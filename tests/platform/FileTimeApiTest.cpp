@@ -29,8 +29,8 @@ TEST(FileTimeApi, KnownTickCounts)
     int dayOfWeek;
   };
   const Case cases[] = {
-      {Fields(1601, 1, 1), 0, 1},                                  // a Monday
-      {Fields(1970, 1, 1), platform::UnixEpochTicks, 4},           // a Thursday
+      {Fields(1601, 1, 1), 0, 1},                         // a Monday
+      {Fields(1970, 1, 1), platform::UnixEpochTicks, 4},  // a Thursday
       {Fields(2000, 2, 29, 12, 34, 56, 789), 125963012967890000ULL, 2},
       {Fields(1899, 12, 30), 94353120000000000ULL, 6},
   };
@@ -88,11 +88,10 @@ TEST(FileTimeApi, OleDateToFileTimeIsTheTwoStepConversion)
     SYSTEMTIME fields;
     return platform::OleDateToSystemTime(date, fields) && platform::SystemTimeToFileTime(fields, time);
   };
-  std::vector<double> dates = {0.0,       -1.25,      -2.75,  36526.5, 46380.99999999,
-                               -109205.0, -109204.5,  -109205.5, -109206.0, 2958465.999999,
-                               -657434.0, std::nan(""), 1e12,  0.99999999999, -0.9999999999};
-  for (double date = -120000.0; date < 2958466.0; date += 7919.123456789)
-    dates.push_back(date);
+  std::vector<double> dates = {0.0,       -1.25,        -2.75,     36526.5,       46380.99999999,
+                               -109205.0, -109204.5,    -109205.5, -109206.0,     2958465.999999,
+                               -657434.0, std::nan(""), 1e12,      0.99999999999, -0.9999999999};
+  for (double date = -120000.0; date < 2958466.0; date += 7919.123456789) dates.push_back(date);
   for (double date : dates) {
     FILETIME expected{}, actual{};
     const bool expectedOk = twoSteps(date, expected);

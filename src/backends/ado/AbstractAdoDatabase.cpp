@@ -59,7 +59,9 @@ bool ToInteger(const QVariant& value, long long minimum, long long maximum, long
 
 KcAbstractAdoDatabase::KcAbstractAdoDatabase(std::uint32_t ownerThreadId, const std::string& connectionString,
                                              std::int32_t connectionTimeout)
-    : KcComManager(ownerThreadId), ConnectionTimeout(connectionTimeout), connectionName_(UniqueConnectionName())
+    : KcComManager(ownerThreadId),
+      ConnectionTimeout(connectionTimeout),
+      connectionName_(UniqueConnectionName())
 {
   try {
     InitializeCom();
@@ -199,14 +201,16 @@ void KcAbstractAdoDatabase::VerifyEmbedded()
   {
     QSqlQuery probe(connection_);
     probe.setForwardOnly(true);
-    if (!probe.exec("SELECT RDB$GET_CONTEXT('SYSTEM', 'NETWORK_PROTOCOL') FROM RDB$DATABASE") || !probe.next()) {
+    if (!probe.exec("SELECT RDB$GET_CONTEXT('SYSTEM', 'NETWORK_PROTOCOL') FROM RDB$DATABASE") ||
+        !probe.next()) {
       failure = ErrorText(probe.lastError(), "The protocol of the connection could not be read.");
     } else if (!probe.value(0).isNull() && !probe.value(0).toString().isEmpty()) {
-      failure = "The data source \"" + dataSource_.DatabaseName +
-                "\" names a database file for the embedded engine, but the attachment reached a server over " +
-                probe.value(0).toString().toStdString() +
-                "; the connection was closed. Name the server in the data source (\"localhost:" +
-                dataSource_.DatabaseName + "\") to use one.";
+      failure =
+          "The data source \"" + dataSource_.DatabaseName +
+          "\" names a database file for the embedded engine, but the attachment reached a server over " +
+          probe.value(0).toString().toStdString() +
+          "; the connection was closed. Name the server in the data source (\"localhost:" +
+          dataSource_.DatabaseName + "\") to use one.";
     }
   }
   if (failure.empty())
@@ -265,9 +269,7 @@ void KcAbstractAdoDatabase::ExecuteSql(const std::string& text)
   Execute();
 }
 
-void KcAbstractAdoDatabase::First()
-{
-}
+void KcAbstractAdoDatabase::First() {}
 
 void KcAbstractAdoDatabase::Next()
 {
@@ -328,7 +330,8 @@ double DoubleOf(const QVariant& value)
 std::int32_t LongOf(const QVariant& value)
 {
   long long result = 0;
-  if (!ToInteger(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), result))
+  if (!ToInteger(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(),
+                 result))
     FieldFailure();
   return static_cast<std::int32_t>(result);
 }
@@ -387,7 +390,8 @@ QVariant VariantOf(const FILETIME& value)
   if (!platform::FileTimeToSystemTime(value, fields))
     BindFailure();
   return QVariant(QDateTime(QDate(fields.wYear, fields.wMonth, fields.wDay),
-                            QTime(fields.wHour, fields.wMinute, fields.wSecond, fields.wMilliseconds), Qt::UTC));
+                            QTime(fields.wHour, fields.wMinute, fields.wSecond, fields.wMilliseconds),
+                            Qt::UTC));
 }
 
 }  // namespace

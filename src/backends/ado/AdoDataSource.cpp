@@ -66,7 +66,8 @@ bool KcAdoDataSource::SplitDataSource(std::string_view dataSource, KcAdoDataSour
   return true;
 }
 
-bool KcAdoDataSource::Parse(std::string_view connectionString, KcAdoDataSource& dataSource, std::string& reason)
+bool KcAdoDataSource::Parse(std::string_view connectionString, KcAdoDataSource& dataSource,
+                            std::string& reason)
 {
   const KcConnectionText text = KcConnectionText::Parse(connectionString);
   if (!text.Has("Provider")) {
@@ -76,7 +77,8 @@ bool KcAdoDataSource::Parse(std::string_view connectionString, KcAdoDataSource& 
   }
   const std::string provider = text.Value("Provider");
   if (!KcConnectionText::SameName(provider, ProviderProgramId)) {
-    reason = "The provider \"" + provider + "\" is not supported; the ADO path serves only " + ProviderProgramId + ".";
+    reason = "The provider \"" + provider + "\" is not supported; the ADO path serves only " +
+             ProviderProgramId + ".";
     return false;
   }
   const std::string source = text.Value("Data Source");

@@ -30,5 +30,6 @@ struct KcAdoDataSource {
   // port and path; anything else (a path starting with "/", a name without
   // ":") is a bare name for the embedded engine. False for an empty host or
   // a port that is not a number from 1 to 65535.
-  static bool SplitDataSource(std::string_view dataSource, KcAdoDataSource& dataSourceOut, std::string& reason);
+  static bool SplitDataSource(std::string_view dataSource, KcAdoDataSource& dataSourceOut,
+                              std::string& reason);
 };

@@ -159,8 +159,7 @@ void KcSingletonAdoQuery::Run(bool withRows)
   if (query_.isSelect()) {
     const QSqlRecord record = query_.record();
     columnNames_.reserve(record.count());
-    for (int i = 0; i < record.count(); ++i)
-      columnNames_.push_back(record.fieldName(i).toStdString());
+    for (int i = 0; i < record.count(); ++i) columnNames_.push_back(record.fieldName(i).toStdString());
   }
   eof_ = !query_.next();
   if (eof_ && query_.lastError().type() != QSqlError::NoError)

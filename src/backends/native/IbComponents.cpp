@@ -791,7 +791,8 @@ std::int64_t KcIbQuery::GetInteger(int field, std::int64_t minimum, std::int64_t
   const XSQLVAR& var = output_->sqlvar[field];
   // The common case first, as a read loop takes one of these per row: a
   // plain INTEGER column that holds a value.
-  if (var.sqltype == SQL_LONG || (var.sqltype == (SQL_LONG | 1) && (var.sqlind == nullptr || *var.sqlind >= 0))) {
+  if (var.sqltype == SQL_LONG ||
+      (var.sqltype == (SQL_LONG | 1) && (var.sqlind == nullptr || *var.sqlind >= 0))) {
     if (var.sqlscale == 0) {
       ISC_LONG integer;
       std::memcpy(&integer, var.sqldata, sizeof integer);

@@ -205,7 +205,8 @@ void KcInterbaseDatabase::ProcessError(const std::string& message, bool endsAtta
     number = DatabaseError::ClientNotLoaded;
   else
     KC_LOG("Interbase", KcLogLevel::Error, FormatString("Unknown IB error: %s", message.c_str()));
-  KC_THROW(KcDatabaseException(number, message).EndingWork(endsAttachment || number == DatabaseError::NoConnection));
+  KC_THROW(KcDatabaseException(number, message)
+               .EndingWork(endsAttachment || number == DatabaseError::NoConnection));
 }
 
 void KcInterbaseDatabase::Fail(const KcIbError& error)

@@ -48,7 +48,8 @@ FILETIME TicksAt(std::int64_t days, const DBTIMESTAMP& stamp)
 
 }  // namespace
 
-KcAbstractOleDbDatabase::KcAbstractOleDbDatabase(std::uint32_t ownerThreadId, const std::string& connectionString)
+KcAbstractOleDbDatabase::KcAbstractOleDbDatabase(std::uint32_t ownerThreadId,
+                                                 const std::string& connectionString)
     : KcComManager(ownerThreadId)
 {
   try {
@@ -384,8 +385,8 @@ void KcAbstractOleDbDatabase::ReadFileTimeAt(std::size_t position, FILETIME& val
   if (direct == S_OK && ValidTimeOfDay(stamp)) {
     // The rows of a scan mostly share their dates: the day number of the
     // last date is kept.
-    const bool sameDay = dayKnown_ && stamp.year == knownYear_ && stamp.month == knownMonth_ &&
-                         stamp.day == knownDay_;
+    const bool sameDay =
+        dayKnown_ && stamp.year == knownYear_ && stamp.month == knownMonth_ && stamp.day == knownDay_;
     if (sameDay || ValidDate(stamp)) {
       if (!sameDay) {
         knownDays_ = platform::DaysFromCivil(stamp.year, stamp.month, stamp.day);

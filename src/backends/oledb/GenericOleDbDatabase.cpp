@@ -7,9 +7,10 @@
 void KcGenericOleDbDatabase::ProcessError(const ole_lib::t_base_ole_error& error)
 {
   const std::string& text = error.GetMessageText();
-  GetLogManager().Log("GENERIC OLEDB", KcLogLevel::Debug, FormatString("UNCOUGHT: %s", text.c_str()), __FILE__,
-                      "KcGenericOleDbDatabase::ProcessError", __LINE__);
+  GetLogManager().Log("GENERIC OLEDB", KcLogLevel::Debug, FormatString("UNCOUGHT: %s", text.c_str()),
+                      __FILE__, "KcGenericOleDbDatabase::ProcessError", __LINE__);
   // The driver passes on the client's text only; the text tells a lost
   // attachment from a failed statement.
-  KC_THROW(KcDatabaseException(DatabaseError::Unclassified, text).EndingWork(platform::firebird::EndsAttachment(text)));
+  KC_THROW(KcDatabaseException(DatabaseError::Unclassified, text)
+               .EndingWork(platform::firebird::EndsAttachment(text)));
 }

@@ -129,8 +129,8 @@ std::string TVariant::DateText(DATE date)
   if (fields.wHour == 0 && fields.wMinute == 0 && fields.wSecond == 0)
     std::snprintf(text, sizeof text, "%02d.%02d.%04d", fields.wDay, fields.wMonth, fields.wYear);
   else
-    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", fields.wDay, fields.wMonth, fields.wYear,
-                  fields.wHour, fields.wMinute, fields.wSecond);
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", fields.wDay, fields.wMonth,
+                  fields.wYear, fields.wHour, fields.wMinute, fields.wSecond);
   return text;
 }
 

@@ -97,7 +97,8 @@ void IPtrBase::QueryFrom(IUnknown* source, REFIID iid)
   t_ole_step step;
   step.Set("Query interface %1", InterfaceName(iid));
   IUnknown* result = nullptr;
-  const HRESULT status = source == nullptr ? E_POINTER : source->QueryInterface(iid, reinterpret_cast<void**>(&result));
+  const HRESULT status =
+      source == nullptr ? E_POINTER : source->QueryInterface(iid, reinterpret_cast<void**>(&result));
   if (FAILED(status))
     throw t_ole_error(step.Text(), status);
   Release();

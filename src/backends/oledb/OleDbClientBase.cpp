@@ -135,8 +135,13 @@ public:
     SYSTEMTIME fields;
     if (const HRESULT status = FieldsOf(value, fields); FAILED(status))
       return status;
-    DBTIMESTAMP stamp{static_cast<SHORT>(fields.wYear), fields.wMonth, fields.wDay, fields.wHour, fields.wMinute,
-                      fields.wSecond, static_cast<ULONG>(fields.wMilliseconds) * 1000000u};
+    DBTIMESTAMP stamp{static_cast<SHORT>(fields.wYear),
+                      fields.wMonth,
+                      fields.wDay,
+                      fields.wHour,
+                      fields.wMinute,
+                      fields.wSecond,
+                      static_cast<ULONG>(fields.wMilliseconds) * 1000000u};
     StoreRaw(data, stamp);
     return S_OK;
   }
@@ -214,7 +219,8 @@ public:
   {
     value.Clear();
     value.Ptr()->vt = VT_BSTR;
-    value.Ptr()->bstrVal = SysAllocStringByteLen(reinterpret_cast<const char*>(data), static_cast<UINT>(length));
+    value.Ptr()->bstrVal =
+        SysAllocStringByteLen(reinterpret_cast<const char*>(data), static_cast<UINT>(length));
     return S_OK;
   }
   HRESULT StoreBytes(const DBVARIANT& value, std::string& bytes) const override
@@ -284,7 +290,8 @@ constexpr DBLENGTH LongDataSize = 1u << 20;
 }  // namespace
 
 void t_db_field_data_bindings_maker::Make(const std::vector<t_db_field_info>& fields, DBPARAMIO io,
-                                          t_db_column_bindings& bindings, const std::vector<DBLENGTH>* valueSizes)
+                                          t_db_column_bindings& bindings,
+                                          const std::vector<DBLENGTH>* valueSizes)
 {
   bindings.Clear();
   auto& list = bindings.Bindings();
@@ -297,7 +304,8 @@ void t_db_field_data_bindings_maker::Make(const std::vector<t_db_field_info>& fi
     const auto* service = oledb_lib_utils::t_db_type_traits::Service(field.type);
     DBLENGTH valueSize = 0;
     if (service != nullptr)
-      valueSize = valueSizes != nullptr && service->IsVariable() ? (*valueSizes)[i] : service->BufferSize(field);
+      valueSize =
+          valueSizes != nullptr && service->IsVariable() ? (*valueSizes)[i] : service->BufferSize(field);
     if (valueSize > LongDataSize) {
       service = nullptr;
       valueSize = 0;

@@ -50,7 +50,10 @@ public:
     properties_.push_back(property);
   }
   bool Empty() const { return properties_.empty(); }
-  DBPROPSET Set() { return DBPROPSET{properties_.data(), static_cast<ULONG>(properties_.size()), DBPROPSET_DBINIT}; }
+  DBPROPSET Set()
+  {
+    return DBPROPSET{properties_.data(), static_cast<ULONG>(properties_.size()), DBPROPSET_DBINIT};
+  }
 
 private:
   std::vector<DBPROP> properties_;
@@ -102,7 +105,8 @@ void t_db_data_source::Open(std::u16string_view connectionText)
     if (FAILED(found))
       throw t_ole_error(step_.Text(), found);
     step_.Set("Create OLEDB Provider \"%1\"", name);
-    const HRESULT created = CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IDBInitialize, source.PutVoid());
+    const HRESULT created =
+        CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IDBInitialize, source.PutVoid());
     if (FAILED(created))
       throw t_ole_error(step_.Text(), created);
   } else if (items.Has("file name")) {
@@ -116,7 +120,8 @@ void t_db_data_source::Open(std::u16string_view connectionText)
       throw t_ole_error(step_.Text(), found);
     IPtr<IPersistFile> file;
     step_.Set("Create OLEDB Provider \"%1\"", platform::com::GuidToString(classId));
-    const HRESULT created = CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistFile, file.PutVoid());
+    const HRESULT created =
+        CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistFile, file.PutVoid());
     if (FAILED(created))
       throw t_ole_error(step_.Text(), created);
     step_.Set("Reading the values of data source properties from file \"%1\"", name);
@@ -398,8 +403,9 @@ bool t_db_command::Execute(const t_db_row* parameters, t_db_row& result)
         length = bytes.size();
       } else {
         if (const HRESULT converted = service->Store(value, data + binding.obValue); FAILED(converted))
-          throw t_ole_error(step_.Text(), converted,
-                            "parameter " + Utf16ToUtf8(parameters->Info(i).name) + ": " + GetDBTypeName(binding.wType));
+          throw t_ole_error(
+              step_.Text(), converted,
+              "parameter " + Utf16ToUtf8(parameters->Info(i).name) + ": " + GetDBTypeName(binding.wType));
         length = binding.cbMaxLen;
       }
     }

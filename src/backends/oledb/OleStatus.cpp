@@ -14,7 +14,11 @@ struct NameEntry {
   const char* name;
 };
 
-#define NAME_OF(code) NameEntry{code, #code}
+#define NAME_OF(code) \
+  NameEntry           \
+  {                   \
+    code, #code       \
+  }
 
 // Searched in order, first match wins. The E_ codes stand twice, as in the
 // table this one keeps; the second block never matches and is harmless.
@@ -181,7 +185,11 @@ struct ValueEntry {
   const char* name;
 };
 
-#define VALUE_OF(value) ValueEntry{value, #value}
+#define VALUE_OF(value) \
+  ValueEntry            \
+  {                     \
+    value, #value       \
+  }
 
 const ValueEntry statusNames[] = {
     VALUE_OF(DBSTATUS_S_OK),
@@ -224,16 +232,11 @@ const ValueEntry bindStatusNames[] = {
 };
 
 const ValueEntry propStatusNames[] = {
-    VALUE_OF(DBPROPSTATUS_OK),
-    VALUE_OF(DBPROPSTATUS_NOTSUPPORTED),
-    VALUE_OF(DBPROPSTATUS_BADVALUE),
-    VALUE_OF(DBPROPSTATUS_BADOPTION),
-    VALUE_OF(DBPROPSTATUS_BADCOLUMN),
-    VALUE_OF(DBPROPSTATUS_NOTALLSETTABLE),
-    VALUE_OF(DBPROPSTATUS_NOTSETTABLE),
-    VALUE_OF(DBPROPSTATUS_NOTSET),
-    VALUE_OF(DBPROPSTATUS_CONFLICTING),
-    VALUE_OF(DBPROPSTATUS_NOTAVAILABLE),
+    VALUE_OF(DBPROPSTATUS_OK),          VALUE_OF(DBPROPSTATUS_NOTSUPPORTED),
+    VALUE_OF(DBPROPSTATUS_BADVALUE),    VALUE_OF(DBPROPSTATUS_BADOPTION),
+    VALUE_OF(DBPROPSTATUS_BADCOLUMN),   VALUE_OF(DBPROPSTATUS_NOTALLSETTABLE),
+    VALUE_OF(DBPROPSTATUS_NOTSETTABLE), VALUE_OF(DBPROPSTATUS_NOTSET),
+    VALUE_OF(DBPROPSTATUS_CONFLICTING), VALUE_OF(DBPROPSTATUS_NOTAVAILABLE),
 };
 
 const ValueEntry rowStatusNames[] = {
@@ -260,45 +263,23 @@ const ValueEntry rowStatusNames[] = {
 using namespace oledb_lib;
 
 const ValueEntry pendingStatusNames[] = {
-    VALUE_OF(DBPENDINGSTATUS_NEW),       VALUE_OF(DBPENDINGSTATUS_CHANGED),
-    VALUE_OF(DBPENDINGSTATUS_DELETED),   VALUE_OF(DBPENDINGSTATUS_UNCHANGED),
+    VALUE_OF(DBPENDINGSTATUS_NEW),        VALUE_OF(DBPENDINGSTATUS_CHANGED),
+    VALUE_OF(DBPENDINGSTATUS_DELETED),    VALUE_OF(DBPENDINGSTATUS_UNCHANGED),
     VALUE_OF(DBPENDINGSTATUS_INVALIDROW),
 };
 
 const ValueEntry typeNames[] = {
-    VALUE_OF(DBTYPE_EMPTY),
-    VALUE_OF(DBTYPE_NULL),
-    VALUE_OF(DBTYPE_I2),
-    VALUE_OF(DBTYPE_I4),
-    VALUE_OF(DBTYPE_R4),
-    VALUE_OF(DBTYPE_R8),
-    VALUE_OF(DBTYPE_CY),
-    VALUE_OF(DBTYPE_DATE),
-    VALUE_OF(DBTYPE_BSTR),
-    VALUE_OF(DBTYPE_IDISPATCH),
-    VALUE_OF(DBTYPE_ERROR),
-    VALUE_OF(DBTYPE_BOOL),
-    VALUE_OF(DBTYPE_VARIANT),
-    VALUE_OF(DBTYPE_IUNKNOWN),
-    VALUE_OF(DBTYPE_DECIMAL),
-    VALUE_OF(DBTYPE_I1),
-    VALUE_OF(DBTYPE_UI1),
-    VALUE_OF(DBTYPE_UI2),
-    VALUE_OF(DBTYPE_UI4),
-    VALUE_OF(DBTYPE_I8),
-    VALUE_OF(DBTYPE_UI8),
-    VALUE_OF(DBTYPE_FILETIME),
-    VALUE_OF(DBTYPE_GUID),
-    VALUE_OF(DBTYPE_BYTES),
-    VALUE_OF(DBTYPE_STR),
-    VALUE_OF(DBTYPE_WSTR),
-    VALUE_OF(DBTYPE_NUMERIC),
-    VALUE_OF(DBTYPE_UDT),
-    VALUE_OF(DBTYPE_DBDATE),
-    VALUE_OF(DBTYPE_DBTIME),
-    VALUE_OF(DBTYPE_DBTIMESTAMP),
-    VALUE_OF(DBTYPE_HCHAPTER),
-    VALUE_OF(DBTYPE_PROPVARIANT),
+    VALUE_OF(DBTYPE_EMPTY),       VALUE_OF(DBTYPE_NULL),     VALUE_OF(DBTYPE_I2),
+    VALUE_OF(DBTYPE_I4),          VALUE_OF(DBTYPE_R4),       VALUE_OF(DBTYPE_R8),
+    VALUE_OF(DBTYPE_CY),          VALUE_OF(DBTYPE_DATE),     VALUE_OF(DBTYPE_BSTR),
+    VALUE_OF(DBTYPE_IDISPATCH),   VALUE_OF(DBTYPE_ERROR),    VALUE_OF(DBTYPE_BOOL),
+    VALUE_OF(DBTYPE_VARIANT),     VALUE_OF(DBTYPE_IUNKNOWN), VALUE_OF(DBTYPE_DECIMAL),
+    VALUE_OF(DBTYPE_I1),          VALUE_OF(DBTYPE_UI1),      VALUE_OF(DBTYPE_UI2),
+    VALUE_OF(DBTYPE_UI4),         VALUE_OF(DBTYPE_I8),       VALUE_OF(DBTYPE_UI8),
+    VALUE_OF(DBTYPE_FILETIME),    VALUE_OF(DBTYPE_GUID),     VALUE_OF(DBTYPE_BYTES),
+    VALUE_OF(DBTYPE_STR),         VALUE_OF(DBTYPE_WSTR),     VALUE_OF(DBTYPE_NUMERIC),
+    VALUE_OF(DBTYPE_UDT),         VALUE_OF(DBTYPE_DBDATE),   VALUE_OF(DBTYPE_DBTIME),
+    VALUE_OF(DBTYPE_DBTIMESTAMP), VALUE_OF(DBTYPE_HCHAPTER), VALUE_OF(DBTYPE_PROPVARIANT),
     VALUE_OF(DBTYPE_VARNUMERIC),
 };
 
@@ -377,7 +358,8 @@ std::string TakeThreadErrorDescription()
   return text;
 }
 
-std::string t_ole_error::Description(const std::string& step, HRESULT status, const std::string& providerDescription)
+std::string t_ole_error::Description(const std::string& step, HRESULT status,
+                                     const std::string& providerDescription)
 {
   std::string text = step;
   if (status == S_OK)

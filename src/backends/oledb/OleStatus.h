@@ -74,7 +74,8 @@ public:
   t_ole_error(const std::string& step, HRESULT status);
   t_ole_error(const std::string& step, HRESULT status, const std::string& providerDescription);
 
-  static std::string Description(const std::string& step, HRESULT status, const std::string& providerDescription);
+  static std::string Description(const std::string& step, HRESULT status,
+                                 const std::string& providerDescription);
   static std::string Message(const std::string& description, HRESULT status);
 };
 

@@ -81,7 +81,8 @@ HRESULT CLSIDFromProgID(LPCOLESTR programId, LPCLSID classId)
   Registry& registry = TheRegistry();
   std::lock_guard guard(registry.lock);
   for (const auto& registration : registry.classes) {
-    if (!registration.programId.empty() && platform::EqualsIgnoringAsciiCase(registration.programId, wanted)) {
+    if (!registration.programId.empty() &&
+        platform::EqualsIgnoringAsciiCase(registration.programId, wanted)) {
       *classId = registration.classId;
       return S_OK;
     }

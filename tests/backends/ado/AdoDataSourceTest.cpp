@@ -49,9 +49,10 @@ TEST(AdoDataSource, TakesOnlyTheProgramsProvider)
 {
   KcAdoDataSource source;
   std::string reason;
-  ASSERT_TRUE(KcAdoDataSource::Parse(" provider = TARVOQUE.FIREBIRD ; data source = h/3050:/d.fdb ;"
-                                     "user id=SYSDBA;password=s3cret;Persist Security Info=False",
-                                     source, reason))
+  ASSERT_TRUE(
+      KcAdoDataSource::Parse(" provider = TARVOQUE.FIREBIRD ; data source = h/3050:/d.fdb ;"
+                             "user id=SYSDBA;password=s3cret;Persist Security Info=False",
+                             source, reason))
       << reason;
   EXPECT_EQ(source.HostName, "h");
   EXPECT_EQ(source.Port, 3050);

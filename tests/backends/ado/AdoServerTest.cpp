@@ -1,11 +1,11 @@
 #include "AdoTestSupport.h"
 #include "KcAssertions.h"
 
-#include <sys/socket.h>
-#include <netinet/in.h>
 #include <arpa/inet.h>
-#include <unistd.h>
+#include <netinet/in.h>
 #include <pwd.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 

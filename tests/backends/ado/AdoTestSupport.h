@@ -81,8 +81,7 @@ protected:
     std::ifstream file(folder.File("test.log"));
     for (std::string line; std::getline(file, line);) {
       bool all = true;
-      for (const auto& part : parts)
-        all = all && line.find(part) != std::string::npos;
+      for (const auto& part : parts) all = all && line.find(part) != std::string::npos;
       if (all)
         lines.push_back(line);
     }

@@ -287,7 +287,8 @@ TEST_F(OleDbDatabaseTest, ALongScanReadsEveryRowOnceInOrderAcrossBatches)
   backend->OpenSql(
       "WITH RECURSIVE R (N) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT N + 1 FROM R WHERE N < " +
       std::to_string(count) +
-      ") SELECT N, 'S' || N AS S, DATEADD(MILLISECOND, N * 133200001, TIMESTAMP '2023-12-30 23:59:59.999') AS T, "
+      ") SELECT N, 'S' || N AS S, DATEADD(MILLISECOND, N * 133200001, TIMESTAMP '2023-12-30 23:59:59.999') "
+      "AS T, "
       "IIF(MOD(N, 7) = 0, NULL, N * 3) AS M FROM R");
   backend->First();
   const std::uint64_t base = TicksOf(2023, 12, 30, 86399999);
@@ -302,7 +303,8 @@ TEST_F(OleDbDatabaseTest, ALongScanReadsEveryRowOnceInOrderAcrossBatches)
     backend->GetLong(maybe, 3);
     ASSERT_EQ(number, n);
     EXPECT_EQ(text, "S" + std::to_string(n));
-    EXPECT_EQ(platform::ToTicks(time), base + static_cast<std::uint64_t>(n) * 133200001u * platform::TicksPerMillisecond)
+    EXPECT_EQ(platform::ToTicks(time),
+              base + static_cast<std::uint64_t>(n) * 133200001u * platform::TicksPerMillisecond)
         << n;
     EXPECT_EQ(maybe, n % 7 == 0 ? 0 : n * 3) << n;
     backend->Next();
@@ -376,22 +378,15 @@ TEST_F(OleDbDatabaseTest, TimestampsWithRepeatedDatesReadAsTheGeneralConversionG
       {2024, 2, 28, 23, 59, 59, 9999},  // the last tick of the day before a leap day
       {2024, 2, 29, 0, 0, 0, 0},        // a leap day's midnight
       {2024, 2, 29, 12, 34, 56, 7890},  // the same day again
-      {2024, 2, 29, 23, 59, 59, 9999},
-      {2024, 1, 29, 8, 0, 0, 0},     // another month, the same day of month
-      {2023, 1, 29, 8, 0, 0, 0},     // another year, the same month and day
-      {2024, 3, 1, 0, 0, 0, 0},
-      {1601, 1, 1, 0, 0, 0, 0},      // the general way only
-      {2024, 3, 1, 0, 0, 0, 10},     // the same date as before that one
-      {1899, 12, 30, 0, 0, 0, 0},    // the OLE date-time's day zero
-      {2024, 3, 1, 23, 59, 59, 9990},
-      {1900, 2, 28, 23, 59, 59, 9999},  // 1900 was no leap year
-      {1900, 3, 1, 0, 0, 0, 0},
-      {2000, 2, 29, 6, 30, 0, 5},       // 2000 was one
-      {2100, 2, 28, 23, 59, 59, 9999},
-      {2100, 3, 1, 0, 0, 0, 0},
-      {1970, 1, 1, 0, 0, 0, 0},
-      {9999, 12, 31, 23, 59, 59, 9999},
-      {9999, 12, 31, 0, 0, 0, 0},
+      {2024, 2, 29, 23, 59, 59, 9999},  {2024, 1, 29, 8, 0, 0, 0},  // another month, the same day of month
+      {2023, 1, 29, 8, 0, 0, 0},                                    // another year, the same month and day
+      {2024, 3, 1, 0, 0, 0, 0},         {1601, 1, 1, 0, 0, 0, 0},   // the general way only
+      {2024, 3, 1, 0, 0, 0, 10},                                    // the same date as before that one
+      {1899, 12, 30, 0, 0, 0, 0},                                   // the OLE date-time's day zero
+      {2024, 3, 1, 23, 59, 59, 9990},   {1900, 2, 28, 23, 59, 59, 9999},  // 1900 was no leap year
+      {1900, 3, 1, 0, 0, 0, 0},         {2000, 2, 29, 6, 30, 0, 5},       // 2000 was one
+      {2100, 2, 28, 23, 59, 59, 9999},  {2100, 3, 1, 0, 0, 0, 0},        {1970, 1, 1, 0, 0, 0, 0},
+      {9999, 12, 31, 23, 59, 59, 9999}, {9999, 12, 31, 0, 0, 0, 0},
   };
   auto backend = Connected();
   backend->ExecuteSql("CREATE TABLE REPEATS (K INTEGER, T TIMESTAMP)");
@@ -399,8 +394,8 @@ TEST_F(OleDbDatabaseTest, TimestampsWithRepeatedDatesReadAsTheGeneralConversionG
   int key = 0;
   for (const Case& c : cases) {
     char literal[64];
-    std::snprintf(literal, sizeof literal, "%04d-%02d-%02d %02d:%02d:%02d.%04d", c.year, c.month, c.day, c.hour,
-                  c.minute, c.second, c.tenThousandths);
+    std::snprintf(literal, sizeof literal, "%04d-%02d-%02d %02d:%02d:%02d.%04d", c.year, c.month, c.day,
+                  c.hour, c.minute, c.second, c.tenThousandths);
     if (key > 0)
       insert += " UNION ALL ";
     insert += "SELECT " + std::to_string(++key) + ", TIMESTAMP '" + literal + "' FROM RDB$DATABASE";
@@ -446,16 +441,25 @@ TEST_F(OleDbDatabaseTest, TimestampsWithRepeatedDatesReadAsTheGeneralConversionG
 TEST_F(OleDbDatabaseTest, NamesOfOneLengthDifferingInOneByteAreToldApart)
 {
   auto backend = Connected();
-  const std::string names[] = {"COLUMN_NAME_OF_18A", "COLUMN_NAME_OF_18B", "XOLUMN_NAME_OF_18A",
-                               "COLUMN_NAME_XF_18A", "SHORT_A", "SHORT_B", "ABCDEFGH", "ABCDEFGX"};
+  const std::string names[] = {"COLUMN_NAME_OF_18A",
+                               "COLUMN_NAME_OF_18B",
+                               "XOLUMN_NAME_OF_18A",
+                               "COLUMN_NAME_XF_18A",
+                               "SHORT_A",
+                               "SHORT_B",
+                               "ABCDEFGH",
+                               "ABCDEFGX"};
   std::string select = "SELECT ";
   for (std::size_t i = 0; i < std::size(names); ++i)
     select += (i > 0 ? ", " : "") + std::to_string(i + 1) + " AS " + names[i];
   backend->OpenSql(select + " FROM RDB$DATABASE");
   backend->First();
   ASSERT_FALSE(backend->IsEof());
-  const std::size_t orders[][8] = {{0, 1, 2, 3, 4, 5, 6, 7}, {7, 6, 5, 4, 3, 2, 1, 0}, {1, 0, 3, 2, 5, 4, 7, 6},
-                                   {0, 1, 2, 3, 4, 5, 6, 7}, {0, 0, 1, 1, 6, 7, 7, 6}};
+  const std::size_t orders[][8] = {{0, 1, 2, 3, 4, 5, 6, 7},
+                                   {7, 6, 5, 4, 3, 2, 1, 0},
+                                   {1, 0, 3, 2, 5, 4, 7, 6},
+                                   {0, 1, 2, 3, 4, 5, 6, 7},
+                                   {0, 0, 1, 1, 6, 7, 7, 6}};
   for (const auto& order : orders) {
     for (const std::size_t i : order) {
       std::int32_t value = 0;

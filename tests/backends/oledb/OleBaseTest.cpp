@@ -43,7 +43,8 @@ TEST(ComponentCounter, WritesOneLineWhenTheLastComponentGoes)
   testing::internal::CaptureStderr();
   second->Release();
   const std::string expected =
-      ole_lib::AllComponentsDestroyedLine(platform::GetCurrentThreadId(), ole_lib::LibraryModulePath()) + "\n";
+      ole_lib::AllComponentsDestroyedLine(platform::GetCurrentThreadId(), ole_lib::LibraryModulePath()) +
+      "\n";
   EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
   EXPECT_EQ(ole_lib::GetComponentCount(), 0);
 }
@@ -71,7 +72,8 @@ TEST(IPtr, AssignmentFromAnotherInterfaceQueriesAndNamesTheStepOnFailure)
     FAIL() << "the probe has no such interface";
   } catch (const ole_lib::t_ole_error& error) {
     EXPECT_EQ(error.GetStatus(), E_NOINTERFACE);
-    EXPECT_EQ(error.GetMessageText(), "Query interface IRowset\nNo such interface supported\nResult code=E_NOINTERFACE");
+    EXPECT_EQ(error.GetMessageText(),
+              "Query interface IRowset\nNo such interface supported\nResult code=E_NOINTERFACE");
   }
 }
 

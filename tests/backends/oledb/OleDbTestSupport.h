@@ -30,7 +30,8 @@ protected:
 
   std::string OleDbString() const
   {
-    return "Provider=Tarvoque.Firebird;Data Source=" + database.Path() + ";User ID=SYSDBA;Password=" + Password;
+    return "Provider=Tarvoque.Firebird;Data Source=" + database.Path() +
+           ";User ID=SYSDBA;Password=" + Password;
   }
 
   // A connected backend; the owner thread is another one, so the backend

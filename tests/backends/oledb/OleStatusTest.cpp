@@ -7,8 +7,8 @@
 
 namespace {
 
-using ole_lib::TOleStatus;
 using ole_lib::t_ole_error;
+using ole_lib::TOleStatus;
 
 TEST(OleStatus, NamesComeFromTheTablesAndUnknownCodesAreHex)
 {
@@ -53,8 +53,9 @@ TEST(OleError, MessageHasStepProviderTextSystemTextAndResultCode)
 {
   // A code with a system text, and one without.
   const t_ole_error failed("Data Source initialization", E_FAIL, "I/O error for file \"x.fdb\"");
-  EXPECT_EQ(failed.GetMessageText(),
-            "Data Source initialization\nI/O error for file \"x.fdb\"\nUnspecified error\nResult code=E_FAIL");
+  EXPECT_EQ(
+      failed.GetMessageText(),
+      "Data Source initialization\nI/O error for file \"x.fdb\"\nUnspecified error\nResult code=E_FAIL");
   EXPECT_EQ(failed.GetDescription(), "Data Source initialization\nI/O error for file \"x.fdb\"");
   EXPECT_EQ(failed.GetStatus(), E_FAIL);
   EXPECT_STREQ(failed.what(), failed.GetMessageText().c_str());
@@ -69,7 +70,8 @@ TEST(OleError, MessageHasStepProviderTextSystemTextAndResultCode)
   // Without a description of its own, the thread's error information is taken.
   platform::com::SetThreadError(IID_NULL, "test", "left by the provider");
   const t_ole_error taken("Executing of command", DB_E_ERRORSINCOMMAND);
-  EXPECT_EQ(taken.GetMessageText(), "Executing of command\nleft by the provider\nResult code=DB_E_ERRORSINCOMMAND");
+  EXPECT_EQ(taken.GetMessageText(),
+            "Executing of command\nleft by the provider\nResult code=DB_E_ERRORSINCOMMAND");
   EXPECT_EQ(ole_lib::TakeThreadErrorDescription(), "") << "taken, not copied";
 }
 

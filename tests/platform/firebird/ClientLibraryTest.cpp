@@ -1,6 +1,6 @@
+#include "platform/TerminationSignals.h"
 #include "platform/firebird/ClientLibrary.h"
 #include "platform/firebird/StatusText.h"
-#include "platform/TerminationSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,8 @@ TEST(ClientLibraryTest, TheClientsOwnShutdownForASignalIsRefusedWhileTheProgramW
   ASSERT_TRUE(library.IsLoaded()) << library.Error();
   std::promise<int> handed;
   {
-    platform::TerminationSignalWatcher watcher([&handed](int signalNumber) { handed.set_value(signalNumber); });
+    platform::TerminationSignalWatcher watcher(
+        [&handed](int signalNumber) { handed.set_value(signalNumber); });
     // What the client's own signal handler does on its own thread.
     ASSERT_NE(library.Api().fb_shutdown(0, fb_shutrsn_signal), 0);
     EXPECT_EQ(handed.get_future().get(), SIGTERM);

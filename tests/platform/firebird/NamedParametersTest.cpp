@@ -27,7 +27,10 @@ TEST(NamedParametersTest, ReplacesMarkersOutsideLiteralsAndComments)
       {":A", "?", {"A"}},
       {"(:A :B)", "(? ?)", {"A", "B"}},
       {"(:A,:B)", "(?,?)", {"A", "B"}},
-      {"x:A:B", "x?" "?", {"A", "B"}},
+      {"x:A:B",
+       "x?"
+       "?",
+       {"A", "B"}},
       {"SET A = :a$b1", "SET A = ?", {"a$b1"}},
       // Positional markers already in the text keep their place in the order.
       {"VALUES (?, :B, ?)", "VALUES (?, ?, ?)", {"", "B", ""}},

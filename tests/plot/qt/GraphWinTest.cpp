@@ -1,7 +1,7 @@
 #include "plot/qt/GraphWin.h"
 
-#include "plot/Convert.h"
 #include "TestApplication.h"
+#include "plot/Convert.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "plot/qt/PerformanceGraph.h"
 
+#include "TestApplication.h"
 #include "plot/Plot.h"
 #include "plot/qt/GraphWin.h"
-#include "TestApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +47,7 @@ protected:
   {
     std::set<QRgb> colours;
     for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x)
-        colours.insert(image.pixel(x, y) & 0xFFFFFF);
+      for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y) & 0xFFFFFF);
     return colours;
   }
 
