@@ -22,6 +22,8 @@ packages=(
   locales
   # the settings files' check against another XML reader; the fuzz targets
   libxml2-utils clang libclang-rt-14-dev
+  # the format check of CI
+  clang-format
 )
 
 sudo=""
