@@ -217,11 +217,12 @@ bool FillScalingPanel(TPlot& plot, const std::vector<HcBenchRun>& runs)
   for (auto& [key, byClients] : rates) {
     plot.NewCurve();
     const std::optional<HcCurveStyle> style = HcPerformanceGraph::CurveStyleOf(PathNumber(key.first));
+    const TLineStyle lineStyle = key.second == "prepared" ? lsDash : lsSolid;
     // Set after every point: a point gives the curve its index's colour.
     const auto applyStyle = [&] {
       plot.SetColor(style ? style->color : clBlack);
       plot.SetPlotSymbol(style ? style->plotSymbol : psNoSym);
-      plot.SetStyle(key.second == "prepared" ? lsDash : lsSolid);
+      plot.SetStyle(lineStyle);
     };
     for (auto& [clients, values] : byClients) {
       std::sort(values.begin(), values.end());
