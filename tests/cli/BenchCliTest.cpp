@@ -3,6 +3,7 @@
 #include "CommandOutcome.h"
 #include "SmallDisk.h"
 #include "TempFolder.h"
+#include "WorkerRun.h"
 #include "backends/BenchmarkBackends.h"
 #include "cli/BenchOptions.h"
 #include "cli/BenchRunner.h"
@@ -48,17 +49,7 @@ std::string ReadFile(const std::string& path)
 
 std::int32_t CountRecords(const std::string& database)
 {
-  KcInterbaseDatabase check(
-      platform::GetCurrentThreadId(),
-      KcCommaText::Join({"database_name=" + database, "user_name=SYSDBA", "password=quartzelk"}));
-  check.Connect();
-  check.BeginTransaction();
-  check.OpenSql("SELECT COUNT(*) FROM DEVICE_DATA");
-  std::int32_t count = -1;
-  check.First();
-  check.GetLong(count, 0);
-  check.Commit();
-  return count;
+  return worker_run::QueryLong(database, "SELECT COUNT(*) FROM DEVICE_DATA");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // tarvoque-bench opens exactly the database file it is given, on every path,
 // whatever characters its name holds, and refuses a name it cannot carry.
 #include "TempFolder.h"
+#include "WorkerRun.h"
 #include "backends/native/InterbaseDatabase.h"
 #include "engine/CommaText.h"
 #include "platform/ThreadIds.h"
@@ -61,18 +62,7 @@ const bool Utf8Locale = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
 
 std::int32_t CountRecords(const std::string& database)
 try {
-  KcInterbaseDatabase check(
-      platform::GetCurrentThreadId(),
-      KcCommaText::Join({"database_name=" + database, "user_name=SYSDBA", "password=quartzelk"}));
-  check.Connect();
-  check.BeginTransaction();
-  check.OpenSql("SELECT COUNT(*) FROM DEVICE_DATA");
-  std::int32_t count = -1;
-  check.First();
-  check.GetLong(count, 0);
-  check.Commit();
-  check.Disconnect();
-  return count;
+  return worker_run::QueryLong(database, "SELECT COUNT(*) FROM DEVICE_DATA");
 } catch (const KcException& failure) {
   ADD_FAILURE() << database << ": " << failure.GetMessageText();
   return -1;
