@@ -11,6 +11,8 @@
 #include "../common/InstructionMarks.h"
 #include "../common/Rounds.h"
 #include "MinimalDsql.h"
+#include "NativeBenchOptions.h"
+#include "WorkerSession.h"
 
 #include "backends/BenchmarkBackends.h"
 #include "backends/native/InterbaseDatabase.h"
@@ -19,8 +21,6 @@
 #include "engine/DatabaseLogic.h"
 #include "engine/GenericDatabase.h"
 #include "engine/Statements.h"
-#include "platform/Clock.h"
-#include "platform/Messages.h"
 #include "platform/ThreadIds.h"
 #include "platform/firebird/NamedParameters.h"
 #include "support/LogManager.h"
@@ -32,7 +32,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -43,264 +42,9 @@
 
 namespace {
 
-struct Options {
-  std::int32_t records = 100000;
-  // Records each read covers; more than records fills the table server-side
-  // first (0: what the last write left).
-  std::int32_t readRecords = 0;
-  std::int32_t rounds = 5;
-  bool memory = true;
-  std::int32_t devices = 1000;
-  std::uint32_t commitInterval = 1000;
-  std::int32_t memorySmall = 100000;
-  std::int32_t memoryLarge = 1000000;
-  // Which side writes first in a round.
-  bool bFirst = false;
-  // Both sides on one long-lived attachment each (the worker's and B's own),
-  // or both on a fresh attachment for every write run.
-  bool freshAttachments = false;
-  // A new database file for every round, so that no round inherits the
-  // pages another round's table released.
-  bool freshDatabase = false;
-  // Forced writes switched off on the database file(s).
-  bool asyncWrites = false;
-  // One write of each side before the measured rounds, unmeasured: the
-  // first write into a new file grows it and finds the engine cold, which
-  // would fall on whichever side goes first.
-  bool warmUp = true;
-  // The side that writes first changes every round (A B, B A, ...), so
-  // that a drift of the machine's speed weighs on both alike.
-  bool alternate = true;
-  // B's runs are the worker's too: A against itself, the bench's own
-  // noise floor.
-  bool selfCheck = false;
-  // B runs on a thread of its own, as the worker does, not on the main one.
-  bool bThread = false;
-  // B also describes the bind for every record, as the program's first
-  // native path did (the yardstick before the least-work one).
-  bool sameCalls = false;
-  // Instruction counts under callgrind instead of timed rounds.
-  bool count = false;
-};
-
-void PrintUsage(std::FILE* to)
-{
-  std::fprintf(to,
-               "usage: bench-native [--records N] [--rounds N] [--no-memory]\n"
-               "  --records N   records per measured run (default 100000, whole passes over 1000 devices)\n"
-               "  --read N      records each read covers (default: what the last write left; more fills the\n"
-               "                table server-side first)\n"
-               "  --rounds N    measured write runs of each path, alternating (default 5; reads: three times "
-               "as many)\n"
-               "  --no-memory   skip the resident-size check (reads of 100000 and 1000000 records)\n"
-               "  --b-first     B writes first in the first round (default A)\n"
-               "  --fresh-attach  both sides attach anew for every write run (default: one attachment each)\n"
-               "  --fresh-db    a new database file for every round\n"
-               "  --async       forced writes off\n"
-               "  --no-warm-up  no unmeasured write of each side before the rounds\n"
-               "  --fixed-order the same side writes first in every round (default: it changes)\n"
-               "  --a-vs-a      B's runs go through the worker as well (the noise floor)\n"
-               "  --b-thread    B attaches and writes on a thread of its own\n"
-               "  --same-calls  B also describes the bind for every record (the earlier yardstick)\n"
-               "  --count       2000- and 4000-record runs of each side with callgrind marks (see\n"
-               "                bench/count-instructions.py)\n");
-}
-
-std::optional<Options> ParseOptions(int argc, char** argv)
-{
-  Options options;
-  auto number = [](const char* text, std::int32_t minimum, std::int32_t& value) {
-    char* end = nullptr;
-    const long parsed = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || parsed < minimum || parsed > 100000000)
-      return false;
-    value = static_cast<std::int32_t>(parsed);
-    return true;
-  };
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument == "--records" && i + 1 < argc) {
-      if (!number(argv[++i], options.devices, options.records))
-        return std::nullopt;
-    } else if (argument == "--read" && i + 1 < argc) {
-      if (!number(argv[++i], 0, options.readRecords))
-        return std::nullopt;
-    } else if (argument == "--rounds" && i + 1 < argc) {
-      if (!number(argv[++i], 1, options.rounds))
-        return std::nullopt;
-    } else if (argument == "--no-memory") {
-      options.memory = false;
-    } else if (argument == "--b-first") {
-      options.bFirst = true;
-    } else if (argument == "--fresh-attach") {
-      options.freshAttachments = true;
-    } else if (argument == "--fresh-db") {
-      options.freshDatabase = true;
-    } else if (argument == "--async") {
-      options.asyncWrites = true;
-    } else if (argument == "--fixed-order") {
-      options.alternate = false;
-    } else if (argument == "--a-vs-a") {
-      options.selfCheck = true;
-    } else if (argument == "--b-thread") {
-      options.bThread = true;
-    } else if (argument == "--same-calls") {
-      options.sameCalls = true;
-    } else if (argument == "--count") {
-      options.count = true;
-    } else if (argument == "--no-warm-up") {
-      options.warmUp = false;
-    } else {
-      return std::nullopt;
-    }
-  }
-  return options;
-}
-
-// A fresh folder under /tmp, removed with its content when the object goes.
-class ScratchFolder {
-public:
-  ScratchFolder()
-  {
-    std::string pattern = "/tmp/tarvoque-bench-native-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr)
-      throw std::runtime_error("cannot create a folder under /tmp");
-    path_ = pattern;
-  }
-  ~ScratchFolder()
-  {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& Path() const { return path_; }
-
-private:
-  std::string path_;
-};
-
-// User and system seconds of the whole process.
-double ProcessCpuSeconds()
-{
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// The worker as the program's windows drive it: commands posted, answers
-// awaited on this thread's queue. Construct and use on one thread.
-class WorkerSession {
-public:
-  explicit WorkerSession(const std::string& connectionString)
-      : worker_(std::make_unique<HcDatabaseLogic>(connectionString, 0, nullptr, MakeBenchmarkDatabase))
-  {
-  }
-  ~WorkerSession() { worker_.reset(); }
-
-  HcConnectionInfo Describe()
-  {
-    worker_->Post(UM_DESCRIBE_CONNECTION, 0, 0);
-    Await(UM_CONNECTION_DESCRIBED, "describing the connection");
-    return worker_->GetConnectionInfo();
-  }
-
-  // Empty tables with the devices written, as before every write run.
-  void ResetTables(std::int32_t deviceCount)
-  {
-    const HcConnectionInfo info = Describe();
-    if (info.tablesPresent || info.tablesPartlyPresent) {
-      worker_->Post(UM_DROP_TABLES, 0, 0);
-      Await(UM_TABLES_DROPPED, "dropping the tables");
-    }
-    worker_->Post(UM_CREATE_TABLES, 0, 0);
-    Await(UM_TABLES_CREATED, "creating the tables");
-    if (!Describe().tablesPresent)
-      throw std::runtime_error("the worker did not create the tables (see the log)");
-    GenerateDevices(devices_, deviceCount);
-    worker_->Post(UM_WRITE_DEVICES, 0, reinterpret_cast<LPARAM>(&devices_));
-    Await(UM_DEVICES_WRITTEN, "writing the devices");
-  }
-
-  // Seconds between the run's start and end stamps (program clock, ms).
-  double Write(std::int32_t records, std::uint32_t commitInterval, std::int32_t& processed)
-  {
-    worker_->Post(UM_SET_RECORD_COUNT, 0, records);
-    Await(UM_RECORD_COUNT_SET, "setting the record count");
-    worker_->Post(UM_WRITE_RECORDS, commitInterval, reinterpret_cast<LPARAM>(&devices_));
-    Await(UM_WRITE_FINISHED, "the write run");
-    processed = worker_->GetProcessedCount();
-    return RunSeconds("write");
-  }
-
-  double Read(std::int32_t& processed)
-  {
-    worker_->Post(UM_READ_ALL_RECORDS, 0, 0);
-    Await(UM_READ_FINISHED, "the read run");
-    processed = worker_->GetProcessedCount();
-    return RunSeconds("read");
-  }
-
-  const HcDeviceList& Devices() const { return devices_; }
-  // Processor seconds of the last run, from its start to its end notification.
-  double LastRunCpu() const { return runCpu_; }
-
-private:
-  double RunSeconds(const char* what)
-  {
-    if (!started_ || !ended_)
-      throw std::runtime_error(std::string("the ") + what + " run posted no start or end (see the log)");
-    started_ = ended_ = false;
-    return static_cast<std::uint32_t>(endClock_ - startClock_) / 1000.0;
-  }
-
-  void Await(std::uint32_t notification, const char* what)
-  {
-    std::uint32_t silentSince = 0;
-    for (;;) {
-      MSG message;
-      if (queue_.Get(message, 200)) {
-        silentSince = 0;
-        // The processor time between the two notifications is the run's
-        // own (this thread only waits): the worker's count before a read
-        // stays outside it, as it stays outside the run's clock.
-        if (message.message == UM_RUN_STARTED) {
-          started_ = true;
-          startClock_ = static_cast<std::uint32_t>(message.lParam);
-          startCpu_ = ProcessCpuSeconds();
-        } else if (message.message == UM_RUN_ENDED) {
-          ended_ = true;
-          endClock_ = static_cast<std::uint32_t>(message.lParam);
-          runCpu_ = ProcessCpuSeconds() - startCpu_;
-        }
-        if (message.message == notification)
-          return;
-        continue;
-      }
-      // A command that threw ends the worker's thread without an answer.
-      if (!worker_->IsRunning()) {
-        const std::uint32_t now = platform::GetTickCount();
-        if (silentSince == 0)
-          silentSince = now;
-        else if (now - silentSince > 2000)
-          throw std::runtime_error(std::string(what) + ": the worker ended without an answer (see the log)");
-      }
-    }
-  }
-
-  // Declared first: the worker posts to it until it has been destroyed.
-  platform::ThreadMessageQueue queue_;
-  std::unique_ptr<HcDatabaseLogic> worker_;
-  HcDeviceList devices_;
-  bool started_ = false;
-  bool ended_ = false;
-  std::uint32_t startClock_ = 0;
-  std::uint32_t endClock_ = 0;
-  double startCpu_ = 0;
-  double runCpu_ = 0;
-};
+using native_bench::Options;
+using native_bench::ScratchFolder;
+using native_bench::WorkerSession;
 
 struct Target {
   std::string path;
@@ -793,9 +537,9 @@ int Run(const Options& options)
 
 int main(int argc, char** argv)
 {
-  const std::optional<Options> options = ParseOptions(argc, argv);
+  const std::optional<Options> options = native_bench::ParseOptions(argc, argv);
   if (!options) {
-    PrintUsage(stderr);
+    native_bench::PrintUsage(stderr);
     return 2;
   }
   try {
