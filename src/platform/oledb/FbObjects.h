@@ -209,18 +209,27 @@ public:
   HRESULT CanConvert(DBTYPE wFromType, DBTYPE wToType, DBCONVERTFLAGS dwConvertFlags) override;
 
 private:
+  // How one binding of an accessor reads the current row: its field (null
+  // where the binding cannot be served) and the conversion that serves it
+  // straight from the message, if one does.
+  struct PlannedColumn {
+    DBBINDING binding{};
+    const FbField* field = nullptr;
+    DirectRead direct = DirectRead::None;
+  };
   // How one accessor reads the current row, worked out on its first use.
   struct Plan {
     HACCESSOR handle = DB_NULL_HACCESSOR;
-    std::vector<DBBINDING> bindings;
-    std::vector<const FbField*> fields;  // null where the binding cannot be served
-    std::vector<DirectRead> direct;      // the read loop's conversion of each, if one serves
+    std::vector<PlannedColumn> columns;
   };
 
   ~Rowset() override;
   void* Find(REFIID iid) override;
   DBBINDSTATUS CheckBinding(const DBBINDING& binding) const;
   const Plan* PlanFor(HACCESSOR handle);
+  // A column no direct conversion serves, through FbValue.
+  static void ReadConverted(const PlannedColumn& column, const unsigned char* row, unsigned char* data,
+                            DBSTATUS& status, DBLENGTH& length);
   void FinishCursor();
   // Index of a held row in the current batch, or -1.
   long HeldIndex(HROW row) const;

@@ -242,15 +242,35 @@ const Rowset::Plan* Rowset::PlanFor(HACCESSOR handle)
     return nullptr;
   Plan plan;
   plan.handle = handle;
-  plan.bindings = accessor->bindings;
   const auto& fields = command_->Output().Fields();
-  for (const DBBINDING& binding : plan.bindings) {
-    const FbField* field = CheckBinding(binding) == DBBINDSTATUS_OK ? &fields[binding.iOrdinal - 1] : nullptr;
-    plan.fields.push_back(field);
-    plan.direct.push_back(field != nullptr ? DirectReadOf(*field, binding) : DirectRead::None);
+  for (const DBBINDING& binding : accessor->bindings) {
+    PlannedColumn column;
+    column.binding = binding;
+    if (CheckBinding(binding) == DBBINDSTATUS_OK) {
+      column.field = &fields[binding.iOrdinal - 1];
+      column.direct = DirectReadOf(*column.field, binding);
+    }
+    plan.columns.push_back(column);
   }
   plans_.push_back(std::move(plan));
   return &plans_.back();
+}
+
+void Rowset::ReadConverted(const PlannedColumn& column, const unsigned char* row, unsigned char* data,
+                           DBSTATUS& status, DBLENGTH& length)
+{
+  const DBBINDING& binding = column.binding;
+  if (column.field == nullptr) {
+    status = DBSTATUS_E_BADACCESSOR;
+    return;
+  }
+  FbValue value;
+  ReadField(*column.field, row, value);
+  if (value.kind == FbValue::Kind::Null)
+    status = (binding.dwPart & DBPART_STATUS) ? DBSTATUS_S_ISNULL : DBSTATUS_E_UNAVAILABLE;
+  else
+    status = ToConsumer(value, binding.wType, binding.cbMaxLen,
+                        (binding.dwPart & DBPART_VALUE) ? data + binding.obValue : nullptr, length);
 }
 
 HRESULT Rowset::GetData(HROW hRow, HACCESSOR hAccessor, void* pData)
@@ -278,27 +298,20 @@ HRESULT Rowset::GetData(HROW hRow, HACCESSOR hAccessor, void* pData)
   }
   if (pData == nullptr)
     return E_INVALIDARG;
-  const Plan* plan = lastPlan_;
   auto* data = static_cast<unsigned char*>(pData);
   const unsigned char* row = rows_[static_cast<std::size_t>(index)].data();
 
+  // Each column writes its value part; its length and status parts go out
+  // whatever came of it.
   std::size_t errors = 0, warnings = 0;
-  for (std::size_t i = 0; i < plan->bindings.size(); ++i) {
-    const DBBINDING& binding = plan->bindings[i];
-    DBSTATUS status = DBSTATUS_E_BADACCESSOR;
+  for (const PlannedColumn& column : lastPlan_->columns) {
+    const DBBINDING& binding = column.binding;
+    DBSTATUS status;
     DBLENGTH length = 0;
-    const FbField* field = plan->fields[i];
-    if (field != nullptr && plan->direct[i] != DirectRead::None) {
-      ReadDirect(plan->direct[i], *field, row, binding, data, status, length, &day_);
-    } else if (field != nullptr) {
-      FbValue value;
-      ReadField(*field, row, value);
-      if (value.kind == FbValue::Kind::Null)
-        status = (binding.dwPart & DBPART_STATUS) ? DBSTATUS_S_ISNULL : DBSTATUS_E_UNAVAILABLE;
-      else
-        status = ToConsumer(value, binding.wType, binding.cbMaxLen,
-                            (binding.dwPart & DBPART_VALUE) ? data + binding.obValue : nullptr, length);
-    }
+    if (column.direct != DirectRead::None)
+      ReadDirect(column.direct, *column.field, row, binding, data, status, length, &day_);
+    else
+      ReadConverted(column, row, data, status, length);
     if (binding.dwPart & DBPART_LENGTH)
       std::memcpy(data + binding.obLength, &length, sizeof length);
     if (binding.dwPart & DBPART_STATUS)
@@ -310,7 +323,7 @@ HRESULT Rowset::GetData(HROW hRow, HACCESSOR hAccessor, void* pData)
   }
   if (errors == 0 && warnings == 0)
     return S_OK;
-  if (errors == plan->bindings.size())
+  if (errors == lastPlan_->columns.size())
     return Fail(DB_E_ERRORSOCCURRED, IID_IRowset,
                 "No column value could be returned in the accessor's types");
   return DB_S_ERRORSOCCURRED;
