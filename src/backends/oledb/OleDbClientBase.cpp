@@ -333,7 +333,7 @@ t_db_row::t_db_row(std::size_t initialSlots)
 {
   fields_.reserve(initialSlots);
   values_.reserve(initialSlots);
-  loaded_.reserve(initialSlots);
+  loadedIn_.reserve(initialSlots);
 }
 
 void t_db_row::Describe(std::vector<t_db_field_info> fields)
@@ -343,7 +343,9 @@ void t_db_row::Describe(std::vector<t_db_field_info> fields)
   nextFound_ = 0;
   values_.clear();
   values_.resize(fields_.size());
-  loaded_.assign(fields_.size(), 1);
+  loadedIn_.resize(fields_.size());
+  MarkAllLoaded();
+  directKnown_ = false;
   holdsData_ = false;
 }
 
@@ -354,8 +356,31 @@ void t_db_row::DescribeAs(const std::vector<t_db_field_info>& fields)
     return;
   }
   for (DBVARIANT& value : values_) value.Clear();
-  std::fill(loaded_.begin(), loaded_.end(), 1);
+  MarkAllLoaded();
   holdsData_ = false;
+}
+
+void t_db_row::MarkAllLoaded()
+{
+  std::fill(loadedIn_.begin(), loadedIn_.end(), generation_);
+}
+
+void t_db_row::RestartGenerations()
+{
+  std::fill(loadedIn_.begin(), loadedIn_.end(), 0);
+  generation_ = 1;
+}
+
+void t_db_row::FindDirectColumns()
+{
+  const auto& bindings = bindings_.Bindings();
+  const auto& entries = bindings_.Entries();
+  directTypes_.assign(fields_.size(), DBTYPE_EMPTY);
+  for (std::size_t i = 0; i < fields_.size() && i < bindings.size() && i < entries.size(); ++i) {
+    if (entries[i].service != nullptr && bindings[i].wType == fields_[i].type)
+      directTypes_[i] = fields_[i].type;
+  }
+  directKnown_ = true;
 }
 
 bool t_db_column_bindings::SameAs(const t_db_column_bindings& other) const
@@ -382,16 +407,10 @@ void t_db_row::Clear()
   bindings_.Clear();
 }
 
-void t_db_row::Fetched()
-{
-  std::fill(loaded_.begin(), loaded_.end(), 0);
-  holdsData_ = true;
-}
-
 const DBVARIANT& t_db_row::Value(std::size_t position) const
 {
-  if (!loaded_[position]) {
-    loaded_[position] = 1;
+  if (!Loaded(position)) {
+    loadedIn_[position] = generation_;
     DBVARIANT& value = values_[position];
     const DBBINDING& binding = bindings_.Bindings()[position];
     const auto* service = bindings_.Entries()[position].service;
@@ -418,9 +437,7 @@ const DBVARIANT& t_db_row::Value(std::size_t position) const
 
 HRESULT t_db_row::Text(std::size_t position, std::string& text) const
 {
-  const t_db_field_info& field = fields_[position];
-  if (field.type == DBTYPE_STR && holdsData_ && !loaded_[position] &&
-      bindings_.Entries()[position].service != nullptr) {
+  if (holdsData_ && directTypes_[position] == DBTYPE_STR && !Loaded(position)) {
     const DBBINDING& binding = bindings_.Bindings()[position];
     const unsigned char* data = buffer_.Data();
     const auto status = *reinterpret_cast<const DBSTATUS*>(data + binding.obStatus);
@@ -438,8 +455,7 @@ HRESULT t_db_row::Text(std::size_t position, std::string& text) const
 const unsigned char* t_db_row::Direct(std::size_t position, DBTYPE type, bool& isNull) const
 {
   isNull = false;
-  if (fields_[position].type != type || !holdsData_ || loaded_[position] ||
-      bindings_.Entries()[position].service == nullptr || bindings_.Bindings()[position].wType != type)
+  if (!holdsData_ || directTypes_[position] != type || Loaded(position))
     return nullptr;
   const DBBINDING& binding = bindings_.Bindings()[position];
   const unsigned char* data = buffer_.Data();

@@ -169,10 +169,22 @@ public:
   void Clear();
 
   // The transfer side, used by the command.
-  t_db_column_bindings& Bindings() { return bindings_; }
+  t_db_column_bindings& Bindings()
+  {
+    directKnown_ = false;
+    return bindings_;
+  }
   t_db_row_buffer& Buffer() { return buffer_; }
   // A new row arrived in the buffer: values are read from it on demand.
-  void Fetched();
+  void Fetched()
+  {
+    if (!directKnown_)
+      FindDirectColumns();
+    // A new generation marks every value as not yet read from the buffer.
+    if (++generation_ == 0)
+      RestartGenerations();
+    holdsData_ = true;
+  }
   void Unbind() { holdsData_ = false; }
 
 private:
@@ -198,10 +210,23 @@ private:
   // The value part of a fetched column of the given type, or null (status
   // in nullStatus: true for NULL).
   const unsigned char* Direct(std::size_t position, DBTYPE type, bool& isNull) const;
+  // Whether values_[position] holds the value of the current row (or of the
+  // parameter row) already.
+  bool Loaded(std::size_t position) const { return loadedIn_[position] == generation_; }
+  void MarkAllLoaded();
+  void RestartGenerations();
+  void FindDirectColumns();
 
   std::vector<t_db_field_info> fields_;
   mutable std::vector<DBVARIANT> values_;
-  mutable std::vector<unsigned char> loaded_;
+  // The generation in which each value was loaded; Fetched starts a new one.
+  mutable std::vector<std::uint32_t> loadedIn_;
+  std::uint32_t generation_ = 1;
+  // The type of each column that is read straight from the transfer buffer
+  // (bound with a service, in the column's own type), DBTYPE_EMPTY for the
+  // others; worked out again once the descriptions or bindings changed.
+  std::vector<DBTYPE> directTypes_;
+  bool directKnown_ = false;
   // Names looked up since the last Describe, byte for byte as asked, with
   // their positions: a read loop asks for the same few names on every row.
   mutable std::vector<std::pair<std::string, long>> found_;
