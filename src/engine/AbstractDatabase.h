@@ -47,6 +47,11 @@ public:
   virtual void GetString(std::string& value, const std::string& name) = 0;
   virtual void GetUnsigned(std::uint32_t& value, std::int32_t position) = 0;
   virtual void GetUnsigned(std::uint32_t& value, const std::string& name) = 0;
+  // The zero-based position of the open result's column of that name, found
+  // as the getters by name find it (case does not matter); throws as they do
+  // for a name they cannot find. A loop over many rows looks its columns up
+  // once and reads them by position.
+  virtual std::int32_t ColumnPosition(const std::string& name) = 0;
 
   // True when at least one row has the value in the column. Table and column
   // are the caller's identifiers; a text value is quoted with its quotes

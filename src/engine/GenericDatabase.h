@@ -57,7 +57,13 @@ public:
   }
 
   bool HasBackend() const override { return backend_ != nullptr; }
-  KcAbstractDatabase* Backend() override { return backend_.get(); }
+  // Whoever takes the backend may run statements of its own on it: the read
+  // loop finds its columns again.
+  KcAbstractDatabase* Backend() override
+  {
+    readColumns_.known = false;
+    return backend_.get();
+  }
   const HcDatabaseFailure& LastFailure() const override { return failure_; }
 
   bool BeginTransaction() override
@@ -97,7 +103,7 @@ public:
     try {
       for (const char* name : {"CREATE_TABLES_I", "CREATE_TABLES_II"}) {
         backend_->BeginTransaction();
-        backend_->ClearSql();
+        NewStatement();
         backend_->AddSql(LoadStatement(name));
         backend_->Execute();
         backend_->Commit();
@@ -119,7 +125,7 @@ public:
       backend_->BeginTransaction();
       // A database left with one of the tables (a drop or create that
       // stopped half way) is repaired by dropping what is there.
-      backend_->ClearSql();
+      NewStatement();
       backend_->AddSql(ExistingTablesQuery);
       backend_->Open();
       std::int32_t dataExists = 0, listExists = 0;
@@ -132,7 +138,7 @@ public:
            {std::pair{dataExists, "DROP_TABLES_II"}, std::pair{listExists, "DROP_TABLES_I"}}) {
         if (exists == 0)
           continue;
-        backend_->ClearSql();
+        NewStatement();
         backend_->AddSql(LoadStatement(name));
         backend_->Execute();
       }
@@ -154,7 +160,7 @@ public:
     // A count of 0 is told from a failed count by LastFailure.
     failure_.present = false;
     try {
-      backend_->ClearSql();
+      NewStatement();
       backend_->BeginTransaction();
       backend_->AddSql(LoadStatement("GET_TRANSACTIONS_COUNT"));
       backend_->Open();
@@ -179,7 +185,7 @@ public:
     if (!Present("HcGenericDatabase<T>::ReadDevicesData", __LINE__))
       return false;
     try {
-      backend_->ClearSql();
+      NewStatement();
       backend_->AddSql(LoadStatement("READ_DEVICES_DATA"));
       backend_->Open();
       if (!backend_->IsEof())
@@ -198,9 +204,11 @@ public:
         failure_.present = false;
         return false;
       }
-      backend_->GetString(serial_, serialColumn_);
-      backend_->GetFileTime(time_, timeColumn_);
-      backend_->GetLong(data_, dataColumn_);
+      if (!readColumns_.known)
+        FindReadColumns();
+      backend_->GetString(serial_, readColumns_.serial);
+      backend_->GetFileTime(time_, readColumns_.time);
+      backend_->GetLong(data_, readColumns_.data);
       backend_->Next();
       return true;
     } catch (const KcDatabaseException& failure) {
@@ -216,7 +224,7 @@ public:
       return count;
     failure_.present = false;
     try {
-      backend_->ClearSql();
+      NewStatement();
       backend_->BeginTransaction();
       backend_->AddSql(SliceCountQuery);
       backend_->SetString(first, firstColumn_);
@@ -240,7 +248,7 @@ public:
     if (!Present("HcGenericDatabase<T>::ReadSliceData", __LINE__))
       return false;
     try {
-      backend_->ClearSql();
+      NewStatement();
       backend_->AddSql(SliceDataQuery);
       backend_->SetString(first, firstColumn_);
       backend_->SetString(last, lastColumn_);
@@ -258,7 +266,7 @@ public:
       return false;
     try {
       for (auto& device : devices) {
-        backend_->ClearSql();
+        NewStatement();
         backend_->AddSql(LoadStatement("INSERT_DEVICES"));
         backend_->SetString(device->SerialNumber, serialColumn_);
         backend_->SetString(device->MacAddress, std::string("MAC_ADDRESS"));
@@ -280,7 +288,7 @@ public:
     if (!Present("HcGenericDatabase<T>::WriteDeviceData", __LINE__))
       return false;
     try {
-      backend_->ClearSql();
+      NewStatement();
       backend_->AddSql(LoadStatement("INSERT_TRANSACTION"));
       BindDeviceData(device);
       backend_->Execute();
@@ -296,7 +304,7 @@ public:
     if (!Present("HcGenericDatabase<T>::PrepareDeviceData", __LINE__))
       return false;
     try {
-      backend_->ClearSql();
+      NewStatement();
       backend_->AddSql(LoadStatement("INSERT_TRANSACTION"));
       backend_->Prepare();
       return true;
@@ -325,6 +333,7 @@ public:
       none.error = "no connection string";
       return none;
     }
+    readColumns_.known = false;
     return DescribeBackendConnection(*backend_);
   }
 
@@ -336,6 +345,24 @@ private:
     TruncateToSeconds(device.LastStatusChange);
     backend_->SetFileTime(device.LastStatusChange, timeColumn_);
     backend_->SetLong(device.Data, dataColumn_);
+  }
+
+  // Every operation's statement starts here: the columns the read loop
+  // found belong to the statement before.
+  void NewStatement()
+  {
+    readColumns_.known = false;
+    backend_->ClearSql();
+  }
+
+  // The positions of the read loop's columns in the open result, looked up
+  // by name once for its rows.
+  void FindReadColumns()
+  {
+    readColumns_.serial = backend_->ColumnPosition(serialColumn_);
+    readColumns_.time = backend_->ColumnPosition(timeColumn_);
+    readColumns_.data = backend_->ColumnPosition(dataColumn_);
+    readColumns_.known = true;
   }
 
   // The failure being handled is the one worth reporting.
@@ -372,6 +399,13 @@ private:
   const std::string dataColumn_ = "DATA";
   const std::string firstColumn_ = "FIRST_SERIAL";
   const std::string lastColumn_ = "LAST_SERIAL";
+  struct ReadColumns {
+    bool known = false;
+    std::int32_t serial = 0;
+    std::int32_t time = 0;
+    std::int32_t data = 0;
+  };
+  ReadColumns readColumns_;
   // Values of the read loop; discarded, reading them is the measured work.
   std::string serial_;
   FILETIME time_{};

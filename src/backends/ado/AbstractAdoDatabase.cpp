@@ -446,6 +446,14 @@ void KcAbstractAdoDatabase::GetUnsigned(std::uint32_t& value, const std::string&
   value = UnsignedOf(FieldValue(name));
 }
 
+std::int32_t KcAbstractAdoDatabase::ColumnPosition(const std::string& name)
+{
+  const int position = Query().ColumnPosition(name);
+  if (position < 0)
+    FieldFailure();
+  return position;
+}
+
 void KcAbstractAdoDatabase::SetDouble(double value, std::int32_t position)
 {
   BindValue(static_cast<int>(position), QVariant(value));

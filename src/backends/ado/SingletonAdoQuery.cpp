@@ -220,22 +220,28 @@ bool KcSingletonAdoQuery::Field(int position, QVariant& value) const
 
 bool KcSingletonAdoQuery::Field(const std::string& name, QVariant& value) const
 {
-  if (IsEof())
+  const int position = ColumnPosition(name);
+  if (position < 0)
     return false;
+  value = query_.value(position);
+  return true;
+}
+
+int KcSingletonAdoQuery::ColumnPosition(const std::string& name) const
+{
+  if (IsEof())
+    return -1;
   // A read loop asks for the same few names on every row.
   for (const auto& [found, index] : foundColumns_) {
-    if (found == name) {
-      value = query_.value(index);
-      return true;
-    }
+    if (found == name)
+      return index;
   }
   for (std::size_t i = 0; i < columnNames_.size(); ++i) {
     if (KcConnectionText::SameName(columnNames_[i], name)) {
       if (foundColumns_.size() < MaxFoundColumns)
         foundColumns_.emplace_back(name, static_cast<int>(i));
-      value = query_.value(static_cast<int>(i));
-      return true;
+      return static_cast<int>(i);
     }
   }
-  return false;
+  return -1;
 }

@@ -72,6 +72,9 @@ public:
   // field. Column names compare without regard to case.
   bool Field(int position, QVariant& value) const;
   bool Field(const std::string& name, QVariant& value) const;
+  // The position of the current row's column of that name, or -1 (no row,
+  // no such column).
+  int ColumnPosition(const std::string& name) const;
 
   // Binds a parameter of the current text; false when there is no such
   // parameter. A name bound appears at every marker of that name.

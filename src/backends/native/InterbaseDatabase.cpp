@@ -477,6 +477,11 @@ void KcInterbaseDatabase::GetString(std::string& value, const std::string& name)
   query.GetString(query.FieldIndexOrThrow(name), value);
 }
 
+std::int32_t KcInterbaseDatabase::ColumnPosition(const std::string& name)
+{
+  return Query().FieldIndexOrThrow(name);
+}
+
 // -------------------------------------------------------------- parameters
 
 template <typename Setter>

@@ -440,6 +440,11 @@ void KcAbstractOleDbDatabase::GetUnsigned(std::uint32_t& value, const std::strin
   ReadUnsigned(Field(name), value);
 }
 
+std::int32_t KcAbstractOleDbDatabase::ColumnPosition(const std::string& name)
+{
+  return static_cast<std::int32_t>(FieldPosition(name));
+}
+
 // ---- parameters ---------------------------------------------------------
 
 void KcAbstractOleDbDatabase::DescribeParametersOnce()

@@ -75,6 +75,7 @@ public:
   // The full 32-bit range.
   void GetUnsigned(std::uint32_t& value, std::int32_t position) override;
   void GetUnsigned(std::uint32_t& value, const std::string& name) override;
+  std::int32_t ColumnPosition(const std::string& name) override;
 
   void Rollback() override;
 

@@ -288,13 +288,13 @@ TEST_P(DatabaseConformance, FieldsAreFoundByPositionOrNameAndOthersFail)
   backend->BeginTransaction();
   OpenFirst(*backend, "SELECT 1 AS A, 2 AS B FROM RDB$DATABASE");
   struct Case {
-    std::int32_t position;
+    std::int32_t position;  // read by, or for a name found: where it is
     const char* name;
     bool found;
     std::int32_t value;
   };
   const Case cases[] = {
-      {0, nullptr, true, 1},   {1, nullptr, true, 2},  {0, "b", true, 2},
+      {0, nullptr, true, 1},   {1, nullptr, true, 2},  {1, "b", true, 2},
       {0, "A", true, 1},       {2, nullptr, false, 0},  // the column count
       {-1, nullptr, false, 0}, {0, "C", false, 0},     {0, "", false, 0},
   };
@@ -312,11 +312,20 @@ TEST_P(DatabaseConformance, FieldsAreFoundByPositionOrNameAndOthersFail)
     else
       EXPECT_TRUE(kc_test::ThrowsKc<KcDatabaseException>(read, context.unknownFieldError));
     EXPECT_EQ(value, c.value);
+    if (c.name == nullptr)
+      continue;
+    // A name's position reads what the name reads.
+    if (c.found)
+      EXPECT_EQ(backend->ColumnPosition(c.name), c.position);
+    else
+      EXPECT_TRUE(kc_test::ThrowsKc<KcDatabaseException>([&] { backend->ColumnPosition(c.name); },
+                                                         context.unknownFieldError));
   }
   // Each statement's columns are found afresh.
   OpenFirst(*backend, "SELECT 3 AS B, 4 AS D FROM RDB$DATABASE");
   backend->GetLong(value, std::string("B"));
   EXPECT_EQ(value, 3);
+  EXPECT_EQ(backend->ColumnPosition("D"), 1);
   EXPECT_KC_THROW(backend->GetLong(value, std::string("A")), KcDatabaseException, context.unknownFieldError);
   backend->Commit();
 }
@@ -740,6 +749,15 @@ TEST_P(DatabaseConformance, GenericCountsAndReadsAndFailsQuietly)
     }
     EXPECT_TRUE(generic->Backend()->IsEof());
     generic->ReadNextData();
+    generic->CommitTransaction();
+
+    // The read loop finds its columns in the result it reads: the same
+    // columns in another order, opened on the backend directly, read too.
+    generic->BeginTransaction();
+    generic->ReadDevicesData();
+    ASSERT_TRUE(generic->ReadNextData());
+    OpenFirst(*generic->Backend(), "SELECT DATA, LAST_STATUS_CHANGE, SERIAL_NUMBER FROM DEVICE_DATA");
+    EXPECT_TRUE(generic->ReadNextData()) << generic->LastFailure().text;
     generic->CommitTransaction();
 
     // A device whose serial number is not in DEVICE_LIST breaks the reference:
