@@ -104,10 +104,8 @@ HRESULT Command::PrepareText()
   // The same text is prepared again for every record: its markers are
   // parsed once. The engine still prepares it every time, so its errors and
   // its description are always those of this preparation.
-  const bool newText = !parsedValid_ || parsedText_ != text_;
-  if (newText) {
+  if (!parsedValid_) {
     parsed_ = platform::firebird::ParseNamedParameters(platform::com::Utf16ToUtf8(text_));
-    parsedText_ = text_;
     parsedValid_ = true;
     parametersInputs_ = ~0u;
   }
@@ -224,7 +222,16 @@ HRESULT Command::SetCommandText(REFGUID rguidDialect, LPCOLESTR pwszCommand)
   if (openRowsets_ > 0)
     return Fail(DB_E_OBJECTOPEN, IID_ICommandText, "A rowset of this command is still open");
   FreeStatement();
-  text_.assign(pwszCommand != nullptr ? pwszCommand : u"", platform::com::OleStringLength(pwszCommand));
+  // A consumer that prepares for every record sets the same text every
+  // time: it is compared as it is read, and taken (and parsed) only when it
+  // differs.
+  const char16_t* given = pwszCommand != nullptr ? pwszCommand : u"";
+  std::size_t same = 0;
+  while (same < text_.size() && given[same] == text_[same]) ++same;
+  if (same != text_.size() || given[same] != u'\0') {
+    text_.assign(given, platform::com::OleStringLength(given));
+    parsedValid_ = false;
+  }
   hasText_ = !text_.empty();
   return S_OK;
 }

@@ -167,7 +167,7 @@ private:
   // The consumer's parameters of the text last prepared (valid while a
   // statement is prepared), and the parse of that text's markers.
   std::vector<Parameter> parameters_;
-  std::u16string parsedText_;
+  // parsed_ is the parse of text_.
   bool parsedValid_ = false;
   platform::firebird::NamedParameterText parsed_;
   unsigned parametersInputs_ = ~0u;
