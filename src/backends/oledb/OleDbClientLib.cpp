@@ -285,6 +285,7 @@ void t_db_command::Release() noexcept
   parameters_.Release();
   prepare_.Release();
   command_.Release();
+  textHeld_ = false;
 }
 
 HRESULT t_db_command::ReleaseBatch() noexcept
@@ -320,11 +321,15 @@ void t_db_command::Prepare()
   step_.Set("Sets the command text");
   if (!command_)
     Fail(E_UNEXPECTED);
-  if (text_ != convertedText_ || wideText_.empty() != text_.empty()) {
+  // The same text prepared again for every record is handed over once: the
+  // command keeps it, and Prepare prepares it anew.
+  if (!textHeld_ || text_ != convertedText_) {
+    textHeld_ = false;
     wideText_ = Utf8ToUtf16(text_);
     convertedText_ = text_;
+    Check(command_->SetCommandText(DBGUID_DEFAULT, wideText_.c_str()));
+    textHeld_ = true;
   }
-  Check(command_->SetCommandText(DBGUID_DEFAULT, wideText_.c_str()));
   step_.Set("Preparing a command");
   ++prepareCount_;
   Check(prepare_->Prepare(0));

@@ -137,9 +137,10 @@ private:
   ole_lib::t_ole_step step_;
   std::string text_;
   std::u16string wideText_;
-  // The text wideText_ was made from: the same statement set again for every
-  // row is converted once.
+  // The text wideText_ was made from, and whether the command holds it: the
+  // same statement set again for every row is converted and set once.
   std::string convertedText_;
+  bool textHeld_ = false;
   std::string errorText_;
   std::string errorDescription_;
   std::string errorStep_;
