@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/FileTimeApi.h"
+#include "platform/firebird/FirebirdTime.h"
 
 #include <ibase.h>
 
@@ -11,9 +12,8 @@
 
 namespace bench {
 
-// Modified Julian day of 1970-01-01: the client counts dates from 1858-11-17.
-constexpr std::int64_t UnixEpochMjd = 40587;
-constexpr std::uint64_t TicksPerTimeUnit = 1000;  // ISC_TIME counts 1/10000 s
+// ISC_TIME units in a millisecond.
+constexpr std::uint32_t TimeUnitsPerMillisecond = platform::firebird::TimeUnitsPerSecond / 1000;
 
 inline ISC_TIMESTAMP ToTimestamp(const FILETIME& time)
 {
@@ -27,17 +27,18 @@ inline ISC_TIMESTAMP ToTimestamp(const FILETIME& time)
     --days;
   }
   ISC_TIMESTAMP stamp;
-  stamp.timestamp_date = static_cast<ISC_DATE>(days + UnixEpochMjd);
+  stamp.timestamp_date = static_cast<ISC_DATE>(platform::firebird::DateFromDays(days));
   // Whole milliseconds, as the program binds them.
-  stamp.timestamp_time = static_cast<ISC_TIME>(static_cast<std::uint64_t>(rest) / 10000 * 10);
+  stamp.timestamp_time = static_cast<ISC_TIME>(static_cast<std::uint64_t>(rest) /
+                                               platform::TicksPerMillisecond * TimeUnitsPerMillisecond);
   return stamp;
 }
 
 inline FILETIME ToFileTime(const ISC_TIMESTAMP& stamp)
 {
-  const std::int64_t days = static_cast<std::int64_t>(stamp.timestamp_date) - UnixEpochMjd;
+  const std::int64_t days = platform::firebird::DaysFromDate(stamp.timestamp_date);
   // Whole milliseconds, as the program reads them.
-  const std::uint64_t milliseconds = stamp.timestamp_time / 10;
+  const std::uint64_t milliseconds = stamp.timestamp_time / TimeUnitsPerMillisecond;
   const std::uint64_t ticks =
       static_cast<std::uint64_t>(days * static_cast<std::int64_t>(platform::TicksPerDay) +
                                  static_cast<std::int64_t>(platform::UnixEpochTicks)) +

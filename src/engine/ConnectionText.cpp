@@ -1,6 +1,7 @@
 #include "engine/ConnectionText.h"
 
 #include "platform/AsciiCase.h"
+#include "platform/TextTrim.h"
 
 #include <algorithm>
 
@@ -11,11 +12,9 @@ bool IsBlank(char c)
   return c == ' ' || (static_cast<unsigned char>(c) < 32);
 }
 
-std::string Trimmed(const std::string& text)
+std::string Trimmed(std::string_view text)
 {
-  const auto first = std::find_if(text.begin(), text.end(), [](char c) { return !IsBlank(c); });
-  const auto last = std::find_if(text.rbegin(), text.rend(), [](char c) { return !IsBlank(c); }).base();
-  return first < last ? std::string(first, last) : std::string();
+  return std::string(platform::TrimmedBy(text, IsBlank));
 }
 
 }  // namespace

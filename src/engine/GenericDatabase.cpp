@@ -1,5 +1,6 @@
 #include "engine/GenericDatabase.h"
 
+#include "engine/AttachmentQueries.h"
 #include "engine/EngineLog.h"
 
 const char* const ExistingTablesQuery =
@@ -46,9 +47,9 @@ HcConnectionInfo DescribeBackendConnection(KcAbstractDatabase& backend)
     const bool ownTransaction = !backend.InTransaction();
     if (ownTransaction)
       backend.BeginTransaction();
-    backend.OpenSql(
-        "SELECT RDB$GET_CONTEXT('SYSTEM', 'NETWORK_PROTOCOL'), RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION'), "
-        "MON$FORCED_WRITES, MON$PAGE_SIZE, MON$PAGE_BUFFERS FROM MON$DATABASE");
+    backend.OpenSql("SELECT " KC_NETWORK_PROTOCOL_EXPRESSION
+                    ", RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION'), "
+                    "MON$FORCED_WRITES, MON$PAGE_SIZE, MON$PAGE_BUFFERS FROM MON$DATABASE");
     if (!backend.IsEof()) {
       backend.First();
       backend.GetString(info.protocol, 0);
@@ -59,9 +60,7 @@ HcConnectionInfo DescribeBackendConnection(KcAbstractDatabase& backend)
       backend.GetLong(info.pageSize, 3);
       backend.GetLong(info.buffers, 4);
     }
-    // An embedded attachment has no network protocol.
-    if (info.protocol.empty())
-      info.protocol = "embedded";
+    info.protocol = ProtocolName(info.protocol);
     backend.OpenSql(
         "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN ('DEVICE_LIST', 'DEVICE_DATA')");
     std::int32_t tables = 0;

@@ -12,22 +12,10 @@ constexpr std::int64_t Epoch1601Days = -134774;
 constexpr std::int64_t OleEpochDays = -25569;
 constexpr std::int64_t MillisecondsPerDay = 86400000;
 
-bool IsLeapYear(std::int64_t year)
-{
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-unsigned DaysInMonth(std::int64_t year, unsigned month)
-{
-  static const unsigned days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
-}
-
 bool FieldsValid(const SYSTEMTIME& fields)
 {
-  return fields.wMonth >= 1 && fields.wMonth <= 12 && fields.wDay >= 1 &&
-         fields.wDay <= DaysInMonth(fields.wYear, fields.wMonth) && fields.wHour < 24 &&
-         fields.wMinute < 60 && fields.wSecond < 60 && fields.wMilliseconds < 1000;
+  return IsValidDate(fields.wYear, fields.wMonth, fields.wDay) && fields.wHour < 24 && fields.wMinute < 60 &&
+         fields.wSecond < 60 && fields.wMilliseconds < 1000;
 }
 
 std::int64_t MillisecondsOfDay(const SYSTEMTIME& fields)
@@ -52,29 +40,6 @@ void FillFields(std::int64_t daysSince1970, std::int64_t msOfDay, SYSTEMTIME& fi
 }
 
 }  // namespace
-
-std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day)
-{
-  year -= month <= 2;
-  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-  const std::int64_t yearOfEra = year - era * 400;
-  const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
-}
-
-void CivilFromDays(std::int64_t days, std::int64_t& year, unsigned& month, unsigned& day)
-{
-  days += 719468;
-  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const std::int64_t dayOfEra = days - era * 146097;
-  const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const std::int64_t monthIndex = (5 * dayOfYear + 2) / 153;
-  day = static_cast<unsigned>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
-  month = static_cast<unsigned>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
-  year = yearOfEra + era * 400 + (month <= 2);
-}
 
 FILETIME GetSystemTimeAsFileTime()
 {

@@ -4,6 +4,8 @@
 // Pure arithmetic except for the clock and local-time calls; any thread.
 #pragma once
 
+#include "platform/Calendar.h"
+
 #include <cstdint>
 
 struct FILETIME {
@@ -66,9 +68,5 @@ bool OleDateToSystemTime(double date, SYSTEMTIME& fields);
 // what OleDateToSystemTime and SystemTimeToFileTime give together, failing
 // where either does (dates before 1601 included).
 bool OleDateToFileTime(double date, FILETIME& time);
-
-// Days from 1970-01-01 of a proleptic Gregorian date, and back.
-std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day);
-void CivilFromDays(std::int64_t days, std::int64_t& year, unsigned& month, unsigned& day);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/TextTrim.h"
 #include "serializable/AbstractSerializable.h"
 #include "serializable/Base64.h"
 #include "serializable/SerializableErrors.h"
@@ -153,20 +154,10 @@ bool XmlCarriesExactly(std::string_view text)
   return true;
 }
 
-std::string_view Trimmed(std::string_view text)
-{
-  const char* blanks = " \t\r\n";
-  std::size_t first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 template <typename T>
 bool ParseNumber(std::string_view text, T& value)
 {
-  text = Trimmed(text);
+  text = platform::Trimmed(text, " \t\r\n");
   T parsed{};
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) {

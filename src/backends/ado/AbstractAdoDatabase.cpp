@@ -2,6 +2,7 @@
 
 #include "backends/ado/FirebirdClientConfig.h"
 #include "backends/ado/ReadCommittedTransactions.h"
+#include "engine/AttachmentQueries.h"
 #include "engine/DatabaseErrors.h"
 #include "platform/firebird/StatusText.h"
 #include "support/LogManager.h"
@@ -201,8 +202,7 @@ void KcAbstractAdoDatabase::VerifyEmbedded()
   {
     QSqlQuery probe(connection_);
     probe.setForwardOnly(true);
-    if (!probe.exec("SELECT RDB$GET_CONTEXT('SYSTEM', 'NETWORK_PROTOCOL') FROM RDB$DATABASE") ||
-        !probe.next()) {
+    if (!probe.exec(NetworkProtocolQuery) || !probe.next()) {
       failure = ErrorText(probe.lastError(), "The protocol of the connection could not be read.");
     } else if (!probe.value(0).isNull() && !probe.value(0).toString().isEmpty()) {
       failure =

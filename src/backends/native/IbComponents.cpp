@@ -2,6 +2,8 @@
 
 #include "engine/DatabaseErrors.h"
 #include "platform/AsciiCase.h"
+#include "platform/TextTrim.h"
+#include "platform/firebird/FirebirdTime.h"
 #include "platform/firebird/NamedParameters.h"
 #include "platform/firebird/StatementInfo.h"
 #include "platform/firebird/StatusText.h"
@@ -18,14 +20,11 @@ namespace {
 using platform::firebird::ClientApi;
 
 constexpr unsigned short Dialect = 3;
-// Modified Julian day of 1970-01-01: the client counts dates from 1858-11-17.
-constexpr std::int64_t UnixEpochMjd = 40587;
-constexpr std::int64_t TimeUnitsPerSecond = 10000;  // ISC_TIME is 1/10000 s
-constexpr std::int64_t TimeUnitsPerDay = TimeUnitsPerSecond * 86400;
+namespace fbtime = platform::firebird;
 // The client's days that convert without the calendar fields: 1601-01-01
 // (FILETIME zero) to 9999-12-31.
-const std::int64_t FirstDirectMjd = platform::DaysFromCivil(1601, 1, 1) + UnixEpochMjd;
-const std::int64_t LastDirectMjd = platform::DaysFromCivil(9999, 12, 31) + UnixEpochMjd;
+constexpr std::int64_t FirstDirectDate = fbtime::EncodeDate(1601, 1, 1);
+constexpr std::int64_t LastDirectDate = fbtime::EncodeDate(9999, 12, 31);
 
 KcIbError ClientFailure(const ClientApi& api, const ISC_STATUS* status)
 {
@@ -76,15 +75,6 @@ const char* TypeName(int type)
   }
 }
 
-std::string Trimmed(std::string_view text)
-{
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && text[begin] == ' ') ++begin;
-  while (end > begin && text[end - 1] == ' ') --end;
-  return std::string(text.substr(begin, end - begin));
-}
-
 std::string ScaledText(std::int64_t value, int scale)
 {
   if (scale >= 0) {
@@ -118,18 +108,18 @@ bool FieldsOfTimestamp(ISC_DATE date, ISC_TIME time, SYSTEMTIME& fields)
   std::int64_t year = 0;
   unsigned month = 0;
   unsigned day = 0;
-  platform::CivilFromDays(static_cast<std::int64_t>(date) - UnixEpochMjd, year, month, day);
+  fbtime::DecodeDate(date, year, month, day);
   if (year < 1 || year > 30827)
     return false;
-  const std::uint32_t seconds = time / TimeUnitsPerSecond;
+  const fbtime::TimeOfDay clock = fbtime::DecodeTime(time);
   fields = SYSTEMTIME{};
   fields.wYear = static_cast<std::uint16_t>(year);
   fields.wMonth = static_cast<std::uint16_t>(month);
   fields.wDay = static_cast<std::uint16_t>(day);
-  fields.wHour = static_cast<std::uint16_t>(seconds / 3600);
-  fields.wMinute = static_cast<std::uint16_t>(seconds / 60 % 60);
-  fields.wSecond = static_cast<std::uint16_t>(seconds % 60);
-  fields.wMilliseconds = static_cast<std::uint16_t>(time % TimeUnitsPerSecond / 10);
+  fields.wHour = static_cast<std::uint16_t>(clock.hour);
+  fields.wMinute = static_cast<std::uint16_t>(clock.minute);
+  fields.wSecond = static_cast<std::uint16_t>(clock.second);
+  fields.wMilliseconds = static_cast<std::uint16_t>(clock.units / 10);
   return true;
 }
 
@@ -723,7 +713,7 @@ struct FieldValue {
       std::memcpy(&date, data, sizeof date);
     } else {
       std::memcpy(&time, data, sizeof time);
-      date = static_cast<ISC_DATE>(platform::DaysFromCivil(1899, 12, 30) + UnixEpochMjd);
+      date = static_cast<ISC_DATE>(fbtime::EncodeDate(1899, 12, 30));
     }
     return FieldsOfTimestamp(date, time, fields);
   }
@@ -767,7 +757,7 @@ double KcIbQuery::GetDouble(int field) const
   if (value.IsFloat())
     return value.Real();
   if (value.IsText()) {
-    const std::string text = Trimmed(value.Text());
+    const std::string text(platform::Trimmed(value.Text(), " "));
     double result = 0;
     const auto parsed = std::from_chars(text.data(), text.data() + text.size(), result);
     if (text.empty() || parsed.ec != std::errc() || parsed.ptr != text.data() + text.size())
@@ -818,7 +808,7 @@ std::int64_t KcIbQuery::GetInteger(int field, std::int64_t minimum, std::int64_t
     if (ok)
       result = std::llround(real);
   } else if (value.IsText()) {
-    const std::string text = Trimmed(value.Text());
+    const std::string text(platform::Trimmed(value.Text(), " "));
     const auto parsed = std::from_chars(text.data(), text.data() + text.size(), result);
     ok = !text.empty() && parsed.ec == std::errc() && parsed.ptr == text.data() + text.size();
   } else {
@@ -888,8 +878,8 @@ FILETIME KcIbQuery::GetFileTime(int field) const
     std::memcpy(&stamp, value.data, sizeof stamp);
     const std::int64_t date = stamp.timestamp_date;
     const std::int64_t time = stamp.timestamp_time;
-    if (date >= FirstDirectMjd && date <= LastDirectMjd && time < TimeUnitsPerDay) {
-      const std::int64_t days = date - FirstDirectMjd;
+    if (date >= FirstDirectDate && date <= LastDirectDate && time < fbtime::TimeUnitsPerDay) {
+      const std::int64_t days = date - FirstDirectDate;
       const std::int64_t milliseconds = time / 10;
       return platform::FromTicks(static_cast<std::uint64_t>(days) * platform::TicksPerDay +
                                  static_cast<std::uint64_t>(milliseconds) * platform::TicksPerMillisecond);
@@ -985,11 +975,10 @@ void KcIbQuery::SetFileTime(int parameter, const FILETIME& value)
     KC_THROW(KcDatabaseException(DatabaseError::Unclassified, "The FILETIME value lies beyond year 30827"));
   Parameter& p = parameters_[static_cast<std::size_t>(parameter)];
   XSQLVAR& var = input_->sqlvar[parameter];
-  const std::int64_t days = platform::DaysFromCivil(fields.wYear, fields.wMonth, fields.wDay) + UnixEpochMjd;
-  p.stamp.timestamp_date = static_cast<ISC_DATE>(days);
+  p.stamp.timestamp_date =
+      static_cast<ISC_DATE>(fbtime::EncodeDate(fields.wYear, fields.wMonth, fields.wDay));
   p.stamp.timestamp_time = static_cast<ISC_TIME>(
-      ((fields.wHour * 60 + fields.wMinute) * 60 + fields.wSecond) * TimeUnitsPerSecond +
-      fields.wMilliseconds * 10);
+      fbtime::EncodeTime({fields.wHour, fields.wMinute, fields.wSecond, fields.wMilliseconds * 10u}));
   p.indicator = 0;
   var.sqltype = SQL_TIMESTAMP | 1;
   var.sqlscale = 0;

@@ -1,6 +1,7 @@
 #include "backends/oledb/AbstractOleDbDatabase.h"
 
 #include "engine/DatabaseErrors.h"
+#include "platform/Calendar.h"
 #include "platform/FileTimeApi.h"
 #include "platform/oledb/FirebirdProvider.h"
 #include "platform/oledb/OleDbErrors.h"
@@ -28,11 +29,8 @@ bool ValidTimeOfDay(const DBTIMESTAMP& stamp)
 // A valid date from 1900 to 9999.
 bool ValidDate(const DBTIMESTAMP& stamp)
 {
-  static constexpr unsigned char monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (stamp.year < 1900 || stamp.year > 9999 || stamp.month < 1 || stamp.month > 12 || stamp.day < 1)
-    return false;
-  const bool leap = (stamp.year % 4 == 0 && stamp.year % 100 != 0) || stamp.year % 400 == 0;
-  return stamp.day <= monthDays[stamp.month - 1] + (stamp.month == 2 && leap ? 1 : 0);
+  return stamp.year >= 1900 && stamp.year <= 9999 &&
+         platform::IsValidDate(stamp.year, stamp.month, stamp.day);
 }
 
 // The ticks of a time of day on the day days after 1970-01-01, milliseconds

@@ -1,6 +1,7 @@
 #include "platform/com/Variant.h"
 
 #include "platform/AsciiCase.h"
+#include "platform/TextTrim.h"
 
 #include <cerrno>
 #include <charconv>
@@ -130,18 +131,11 @@ Scalar Read(const VARIANT& value)
   return s;
 }
 
-std::string_view Trim(std::string_view text)
-{
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 // A number in a text: an exact integer when it is one, else a double.
 // DISP_E_TYPEMISMATCH when the text is not a number.
 HRESULT ParseNumber(std::string_view text, Scalar& number)
 {
-  text = Trim(text);
+  text = platform::Trimmed(text, platform::ValueBlanks);
   if (text.empty())
     return DISP_E_TYPEMISMATCH;
   std::string_view digits = text;
@@ -178,7 +172,7 @@ HRESULT ParseNumber(std::string_view text, Scalar& number)
 // the same way. Nothing else is a date here.
 bool ParseDate(std::string_view text, double& date)
 {
-  text = Trim(text);
+  text = platform::Trimmed(text, platform::ValueBlanks);
   unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   int consumed = 0;
   const std::string copy(text);
@@ -466,7 +460,7 @@ HRESULT Convert(const Scalar& source, USHORT flags, VARTYPE type, VARIANT& resul
     case VT_BOOL: {
       bool value = false;
       if (source.kind == K::Text) {
-        const std::string_view text = Trim(source.text);
+        const std::string_view text = platform::Trimmed(source.text, platform::ValueBlanks);
         if (platform::EqualsIgnoringAsciiCase(text, "true")) {
           value = true;
         } else if (platform::EqualsIgnoringAsciiCase(text, "false")) {

@@ -1,6 +1,7 @@
 #include "platform/oledb/Conversion.h"
 
 #include "platform/FileTimeApi.h"
+#include "platform/TextTrim.h"
 #include "platform/com/Bstr.h"
 
 #include <charconv>
@@ -15,10 +16,7 @@ namespace {
 
 using Kind = FbValue::Kind;
 
-// Firebird counts days from 1858-11-17 and time in 1/10000 seconds.
-const std::int64_t FirebirdEpochDays = platform::DaysFromCivil(1858, 11, 17);
-constexpr std::uint32_t FirebirdTicksPerSecond = 10000;
-constexpr std::uint32_t FractionPerFirebirdTick = 100000;  // billionths per 1/10000 s
+namespace fbtime = platform::firebird;
 
 template <typename T>
 T Load(const unsigned char* source)
@@ -34,39 +32,29 @@ void Store(unsigned char* target, T value)
   std::memcpy(target, &value, sizeof value);
 }
 
-unsigned DaysInMonth(int year, unsigned month)
-{
-  static constexpr unsigned days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0))
-    return 29;
-  return days[month - 1];
-}
-
 bool ValidStamp(const DBTIMESTAMP& stamp, bool hasDate)
 {
-  if (hasDate && (stamp.year < 1 || stamp.month < 1 || stamp.month > 12 || stamp.day < 1 ||
-                  stamp.day > DaysInMonth(stamp.year, stamp.month)))
+  if (hasDate && (stamp.year < 1 || !platform::IsValidDate(stamp.year, stamp.month, stamp.day)))
     return false;
   return stamp.hour < 24 && stamp.minute < 60 && stamp.second < 60 && stamp.fraction < 1000000000u;
 }
 
 ISC_DATE EncodeDate(const DBTIMESTAMP& stamp)
 {
-  return static_cast<ISC_DATE>(platform::DaysFromCivil(stamp.year, stamp.month, stamp.day) -
-                               FirebirdEpochDays);
+  return static_cast<ISC_DATE>(fbtime::EncodeDate(stamp.year, stamp.month, stamp.day));
 }
 
 ISC_TIME EncodeTime(const DBTIMESTAMP& stamp)
 {
-  return ((stamp.hour * 60u + stamp.minute) * 60u + stamp.second) * FirebirdTicksPerSecond +
-         stamp.fraction / FractionPerFirebirdTick;
+  return fbtime::EncodeTime(
+      {stamp.hour, stamp.minute, stamp.second, stamp.fraction / fbtime::NanosecondsPerTimeUnit});
 }
 
 void DecodeDate(ISC_DATE date, DBTIMESTAMP& stamp)
 {
   std::int64_t year = 0;
   unsigned month = 0, day = 0;
-  platform::CivilFromDays(date + FirebirdEpochDays, year, month, day);
+  fbtime::DecodeDate(date, year, month, day);
   stamp.year = static_cast<SHORT>(year);
   stamp.month = static_cast<USHORT>(month);
   stamp.day = static_cast<USHORT>(day);
@@ -74,11 +62,11 @@ void DecodeDate(ISC_DATE date, DBTIMESTAMP& stamp)
 
 void DecodeTime(ISC_TIME time, DBTIMESTAMP& stamp)
 {
-  const std::uint32_t seconds = time / FirebirdTicksPerSecond;
-  stamp.hour = static_cast<USHORT>(seconds / 3600);
-  stamp.minute = static_cast<USHORT>(seconds / 60 % 60);
-  stamp.second = static_cast<USHORT>(seconds % 60);
-  stamp.fraction = (time % FirebirdTicksPerSecond) * FractionPerFirebirdTick;
+  const fbtime::TimeOfDay fields = fbtime::DecodeTime(time);
+  stamp.hour = static_cast<USHORT>(fields.hour);
+  stamp.minute = static_cast<USHORT>(fields.minute);
+  stamp.second = static_cast<USHORT>(fields.second);
+  stamp.fraction = fields.units * fbtime::NanosecondsPerTimeUnit;
 }
 
 bool ParseUnsigned(std::string_view& text, std::size_t digits, unsigned& value, bool exact = true)
@@ -103,17 +91,10 @@ bool Expect(std::string_view& text, char c)
   return true;
 }
 
-std::string_view Trim(std::string_view text)
-{
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 // "YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS[.fraction]]" or "HH:MM[:SS[.fraction]]".
 bool ParseStamp(std::string_view text, DBTIMESTAMP& stamp, bool& hasDate, bool& hasTime)
 {
-  text = Trim(text);
+  text = platform::Trimmed(text, platform::ValueBlanks);
   stamp = DBTIMESTAMP{};
   hasDate = text.size() >= 10 && text[4] == '-';
   hasTime = false;
@@ -184,7 +165,7 @@ std::string_view FormatStamp(const FbValue& value, std::string& storage)
 // A number in a text, as an exact integer when it is one.
 bool ParseNumber(std::string_view text, FbValue& number)
 {
-  text = Trim(text);
+  text = platform::Trimmed(text, platform::ValueBlanks);
   if (!text.empty() && text.front() == '+')
     text.remove_prefix(1);
   if (text.empty())
@@ -295,7 +276,7 @@ DBSTATUS AsBoolean(const FbValue& value, bool& result)
     return DBSTATUS_S_OK;
   }
   if (value.kind == Kind::Text) {
-    const std::string_view text = Trim(value.text);
+    const std::string_view text = platform::Trimmed(value.text, platform::ValueBlanks);
     if (text.size() == 4 && (text[0] == 't' || text[0] == 'T') &&
         (text.substr(1) == "rue" || text.substr(1) == "RUE")) {
       result = true;

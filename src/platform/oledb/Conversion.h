@@ -4,6 +4,7 @@
 // common cases copy once. Pure functions over the given buffers; any thread.
 #pragma once
 
+#include "platform/firebird/FirebirdTime.h"
 #include "platform/oledb/FbClient.h"
 #include "platform/oledb/OleDbTypes.h"
 
@@ -100,7 +101,7 @@ inline void ReadDirect(DirectRead kind, const FbField& field, const unsigned cha
       length = sizeof(std::int32_t);
       return;
     case DirectRead::Stamp: {
-      // Days since 1858-11-17, then the time of day in 1/10000 seconds.
+      // Firebird's day number, then its time of day.
       std::int32_t date;
       std::uint32_t time;
       std::memcpy(&date, source, sizeof date);
@@ -118,11 +119,11 @@ inline void ReadDirect(DirectRead kind, const FbField& field, const unsigned cha
           day->valid = true;
         }
       }
-      const std::uint32_t seconds = time / 10000;
-      value.hour = static_cast<USHORT>(seconds / 3600);
-      value.minute = static_cast<USHORT>(seconds / 60 % 60);
-      value.second = static_cast<USHORT>(seconds % 60);
-      value.fraction = (time % 10000) * 100000u;
+      const platform::firebird::TimeOfDay fields = platform::firebird::DecodeTime(time);
+      value.hour = static_cast<USHORT>(fields.hour);
+      value.minute = static_cast<USHORT>(fields.minute);
+      value.second = static_cast<USHORT>(fields.second);
+      value.fraction = fields.units * platform::firebird::NanosecondsPerTimeUnit;
       std::memcpy(target, &value, sizeof value);
       length = sizeof value;
       return;

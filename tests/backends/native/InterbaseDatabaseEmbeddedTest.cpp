@@ -2,6 +2,7 @@
 // its own temporary folder for every test.
 #include "TimeFields.h"
 #include "backends/native/InterbaseDatabase.h"
+#include "engine/AttachmentQueries.h"
 #include "engine/DatabaseErrors.h"
 #include "engine/Statements.h"
 
@@ -353,7 +354,7 @@ TEST_F(InterbaseDatabaseEmbeddedTest, StatementsThatDoNotPrepareOrConvertFailWhe
 
 TEST_F(InterbaseDatabaseEmbeddedTest, TheAttachmentIsEmbeddedAndReconnects)
 {
-  database->OpenSql("SELECT RDB$GET_CONTEXT('SYSTEM', 'NETWORK_PROTOCOL') FROM RDB$DATABASE");
+  database->OpenSql(NetworkProtocolQuery);
   std::string protocol = "x";
   database->GetString(protocol, 0);
   EXPECT_EQ(protocol, "");  // NULL: no network in between

@@ -2,6 +2,7 @@
 // the network protocol, logins, a lost connection, and that a bare path never
 // reaches the server. Runs when TARVOQUE_SERVER names the server (host:port).
 #include "backends/native/InterbaseDatabase.h"
+#include "engine/AttachmentQueries.h"
 #include "engine/DatabaseErrors.h"
 
 #include "KcAssertions.h"
@@ -51,7 +52,7 @@ protected:
 TEST_F(InterbaseDatabaseServerTest, TheAttachmentGoesOverTcp)
 {
   auto database = Connected(serverName);
-  database->OpenSql("SELECT RDB$GET_CONTEXT('SYSTEM', 'NETWORK_PROTOCOL') FROM RDB$DATABASE");
+  database->OpenSql(NetworkProtocolQuery);
   std::string protocol;
   database->GetString(protocol, 0);
   EXPECT_EQ(protocol, "TCPv4");

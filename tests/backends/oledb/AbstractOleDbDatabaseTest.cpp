@@ -2,6 +2,7 @@
 #include "OleDbTestSupport.h"
 #include "TimeFields.h"
 
+#include "engine/AttachmentQueries.h"
 #include "engine/DatabaseErrors.h"
 #include "platform/FileTimeApi.h"
 #include "support/FileTime.h"
@@ -253,7 +254,7 @@ TEST_F(OleDbDatabaseTest, DatabaseFileOpensThroughTheProviderOfItsClass)
 {
   KcGenericOleDbDatabase backend(0, "File Name=" + database.Path() + ";User ID=SYSDBA");
   backend.Connect();
-  backend.OpenSql("SELECT RDB$GET_CONTEXT('SYSTEM', 'NETWORK_PROTOCOL') FROM RDB$DATABASE");
+  backend.OpenSql(NetworkProtocolQuery);
   backend.First();
   std::string protocol = "?";
   backend.GetString(protocol, 0);
