@@ -180,7 +180,12 @@ void TForm1::HandleWorkerMessage(std::uint32_t message, WPARAM wParam, LPARAM lP
       readPending_ = false;
       ReadRecords->setEnabled(true);
       ActionEnded(TActionKind::Read);
-      ShowRunResult("Read", TActionKind::Read);
+      // The worker counts again when it starts reading; the table may have
+      // emptied since the count that enabled the read.
+      if (repository_.GetRecordCount() == 0 && !repository_.GetLastResult().Failed())
+        SetStatus(QStringLiteral("The worker counted no records: nothing to read."), TActionKind::Read);
+      else
+        ShowRunResult("Read", TActionKind::Read);
       break;
     case UM_RECORD_COUNT_SET:
       WriteReady = true;
@@ -418,7 +423,6 @@ void TForm1::ReadRecordsExecute()
   if (GraphSheet != nullptr)
     GraphSheet->StartCurve(target);
   CSpinEditNumberOfTransactions->setValue(target);
-  readSequence_ = repository_.GetRecordCountSequence();
   readPending_ = true;
   runGeneration_ = repository_.WorkerGeneration();
   repository_.ReadRecords();
@@ -538,14 +542,6 @@ void TForm1::Timer1Timer()
         action->setEnabled(true);
       SetStatus(QStringLiteral("The worker ended without answering: see the log."));
     }
-  }
-  // The worker counts again when it starts reading and posts nothing when
-  // the table is empty by then.
-  if (readPending_ && !statistics_.IsActive() && repository_.GetRecordCountSequence() != readSequence_ &&
-      repository_.GetRecordCount() == 0) {
-    readPending_ = false;
-    ReadRecords->setEnabled(true);
-    SetStatus(QStringLiteral("The worker counted no records: nothing to read."), TActionKind::Read);
   }
 
   if (!update.active)

@@ -111,7 +111,6 @@ private:
   std::uint32_t answerTimeLimit_ = DefaultAnswerTimeLimit;
   bool writeRunning_ = false;            // UM_WRITE_RECORDS posted, UM_WRITE_FINISHED not yet seen
   bool readPending_ = false;             // UM_READ_ALL_RECORDS posted, no answer yet
-  std::uint32_t readSequence_ = 0;       // record-count sequence when the read was posted
   std::uint32_t pendingGeneration_ = 0;  // the worker the outstanding commands went to
   std::uint32_t runGeneration_ = 0;      // the worker the last write or read went to
   bool closing_ = false;
