@@ -1,12 +1,14 @@
 // TForm1: the console's main window. It turns the operator's actions into
 // worker commands through the data module, receives the worker's
 // notifications as posted events (in posting order, on the UI thread) and
-// shows the live statistics twice a second. It owns the device list the
-// worker writes from; the list is left alone while a command uses it.
-// UI thread only, except PostMessage and OnRecord, which any thread may call.
+// shows the live statistics twice a second. Its controls are those of
+// TMainFormControls. It owns the device list the worker writes from; the
+// list is left alone while a command uses it.
+// UI thread only, except PostMessage and OnMessage, which any thread may call.
 #pragma once
 
-#include "app/ElidedLabel.h"
+#include "app/ActionStatus.h"
+#include "app/MainFormControls.h"
 #include "engine/Device.h"
 #include "engine/RunStatistics.h"
 #include "platform/Messages.h"
@@ -14,27 +16,15 @@
 
 #include <QMainWindow>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
 class HiOperatorPrompts;
-class QAction;
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QSpinBox;
-class QTabBar;
-class QTimer;
-class QToolBar;
 class TRepository;
 
-class TForm1 : public QMainWindow, public IMessageSink, public KiLogObserver {
+class TForm1 : public QMainWindow, public TMainFormControls, public IMessageSink, public KiLogObserver {
   Q_OBJECT
 
 public:
@@ -63,58 +53,8 @@ public:
   const HcRunStatistics& Statistics() const { return statistics_; }
   // The status panel's whole text (the panel may show it elided).
   QString StatusText() const;
-  // What the operator does, for the status panel: a warning belongs to the
-  // action last started and goes when a later action of its kind succeeds,
-  // that is ends with no warning logged while it ran.
-  enum class TActionKind {
-    None,
-    DataSource,
-    Embedded,
-    Connect,
-    CreateTables,
-    DropTables,
-    CreateDevices,
-    Write,
-    Read
-  };
   // The status panel's text while no warning has been logged.
   static const char* const IdleStatusText;
-
-  // Controls and actions; their handlers are named after them
-  // (BtnConnectClick, WriteRecordsExecute).
-  QToolBar* ToolBar1 = nullptr;
-  QTabBar* TabControl1 = nullptr;
-  TElidedLabel* DataSourcePanel = nullptr;
-  QPushButton* BtnSetDataSource = nullptr;
-  QPushButton* BtnConnect = nullptr;
-  QCheckBox* CheckEmbedded = nullptr;
-  QSpinBox* CSpinEditNumberOfDevices = nullptr;
-  QSpinBox* CSpinEditNumberOfTransactions = nullptr;
-  QPushButton* BtnCreateDevices = nullptr;
-  QPushButton* BtnCreateTables = nullptr;
-  QPushButton* BtnDropTables = nullptr;
-  QProgressBar* CGaugeProgress = nullptr;
-  QSpinBox* TransactionInput = nullptr;
-  QPushButton* BtnWrite = nullptr;
-  QPushButton* BtnRead = nullptr;
-  QLabel* PanelMaxTransactionsPerSecond = nullptr;
-  QLabel* PanelTransactions = nullptr;
-  QLabel* PanelAverageTransactionsPerSecond = nullptr;
-  QLabel* PanelTransactionsPerSecond = nullptr;
-  QLabel* PanelRunningSince = nullptr;
-  QLabel* PanelTimeElapsed = nullptr;
-  TElidedLabel* StatusPanel = nullptr;
-  QTimer* Timer1 = nullptr;
-
-  QAction* AutoCommit = nullptr;
-  QAction* RunGraphix = nullptr;
-  QAction* CopyToClipboard = nullptr;
-  QAction* Print = nullptr;
-  QAction* CreateDevices = nullptr;
-  QAction* CreateTables = nullptr;
-  QAction* DropTables = nullptr;
-  QAction* ReadRecords = nullptr;
-  QAction* WriteRecords = nullptr;
 
   // Handlers.
   void TabControl1Change();
@@ -143,15 +83,13 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
+  // Builds the controls and connects them to their handlers.
   void BuildWindow();
-  QAction* MakeAction(const char* name, const QString& caption, bool checkable);
-  void BindButton(QPushButton* button, QAction* action);
   void HandleWorkerMessage(std::uint32_t message, WPARAM wParam, LPARAM lParam);
   // A finished run whose records did not all reach the database says so.
   void ShowRunResult(const char* operation, TActionKind kind);
-  void ResetPanels();
   void SetStatus(const QString& text, TActionKind kind = TActionKind::None);
-  void BeginAction(TActionKind kind);
+  void BeginAction(TActionKind kind) { actionStatus_.BeginAction(kind); }
   // The action's answer came: without a warning since it began, it clears
   // a status of its kind.
   void ActionEnded(TActionKind kind);
@@ -173,15 +111,11 @@ private:
   std::uint32_t answerTimeLimit_ = DefaultAnswerTimeLimit;
   bool writeRunning_ = false;            // UM_WRITE_RECORDS posted, UM_WRITE_FINISHED not yet seen
   bool readPending_ = false;             // UM_READ_ALL_RECORDS posted, no answer yet
-  std::uint32_t readSequence_ = 0;       // record-count sequence when the read was posted
   std::uint32_t pendingGeneration_ = 0;  // the worker the outstanding commands went to
   std::uint32_t runGeneration_ = 0;      // the worker the last write or read went to
   bool closing_ = false;
   bool observing_ = false;
-  std::atomic<std::uint32_t> warnings_{0};  // warnings logged, counted on the logging thread
-  TActionKind currentAction_ = TActionKind::None;
-  TActionKind statusAction_ = TActionKind::None;
-  std::map<TActionKind, std::uint32_t> runningActions_;  // warnings_ when each began
+  TActionStatus actionStatus_;
 };
 
 // The program's main window; null outside main.

@@ -274,6 +274,14 @@ HcBenchParse ParseBenchOptions(const std::vector<std::string>& arguments)
       return result;
     }
   }
+  // A write makes whole passes over the devices: fewer records than devices
+  // would write none and look like a measured run.
+  if (options.durationSeconds == 0 && options.records < options.devices) {
+    result.error = "--records " + std::to_string(options.records) + " is less than one pass over the " +
+                   std::to_string(options.devices) + " devices; give --records " +
+                   std::to_string(options.devices) + " or more, or fewer --devices";
+    return result;
+  }
   if (options.repeat > 1 && options.keepTables) {
     result.error = "--repeat runs on fresh tables; leave out --keep-tables";
     return result;

@@ -339,11 +339,6 @@ bool HcBenchRunner::RunOnce(const HcBenchTarget& target, std::int32_t clients, s
     }
   }
 
-  if (clients > 1 && options_.records < options_.devices && options_.durationSeconds == 0) {
-    error_ = "--records " + std::to_string(options_.records) + " is less than one pass over the " +
-             std::to_string(options_.devices) + " devices, which several clients need";
-    return false;
-  }
   // A signal during the connection, the tables or the devices: no write has
   // begun, so there is no run to report (a started one would show 0 records
   // at 0 records/s as if measured).

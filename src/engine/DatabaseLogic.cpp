@@ -269,7 +269,10 @@ void HcDatabaseLogic::ReadAllRecords()
   recordCountSequence_.fetch_add(1, std::memory_order_release);
   const std::int32_t count = RecordCount.load(std::memory_order_relaxed);
   if (count == 0) {
+    // The table may have emptied since the owner counted it: the owner still
+    // waits for the end of its read.
     FinishCommand("UM_READ_ALL_RECORDS", !database_->LastFailure().present);
+    PostToOwner(UM_READ_FINISHED, 0, options_.clientIndex);
     return;
   }
 

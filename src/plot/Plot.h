@@ -180,6 +180,7 @@ private:
     }
   };
 
+  // The frame, grid, scale and axis labels, in PlotScale.cpp.
   void DrawScale(TPlotCanvas& canvas);
   void DrawAxisScale(TPlotCanvas& canvas, TKooAxis& axis, const TScaleDivision& division);
   // Writes the division's labels, each only where it clears the label
@@ -200,6 +201,7 @@ private:
   TTextBox ExponentOut(TPlotCanvas& canvas, const TKooAxis& axis, int pixel, const std::string& exponent,
                        bool draw);
   void DrawLabels(TPlotCanvas& canvas);
+  // The curves and their symbols, in PlotCurves.cpp.
   void ShowCurves(TPlotCanvas& canvas, const TDataCurveList& curves, bool colour);
   void ShowData(TPlotCanvas& canvas, const TDataPointList& curve, bool colour);
   void ShowPlotSymbol(TPlotCanvas& canvas, int x, int y, TPlotSymbol symbol);

@@ -40,7 +40,7 @@ TEST(BenchCliServer, SigtermDuringATcpReadStopsTheRunOnEveryPath)
       ::dup2(progress[1], STDERR_FILENO);
       ::close(progress[0]);
       ::execl(program.c_str(), "tarvoque-bench", "--path", path, "--database", database.c_str(),
-              "--keep-tables", "--records", "1", "--progress", "1", "--json", json.c_str(),
+              "--keep-tables", "--records", "1000", "--progress", "1", "--json", json.c_str(),
               static_cast<char*>(nullptr));
       ::_exit(98);
     }

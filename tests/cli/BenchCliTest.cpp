@@ -139,6 +139,7 @@ TEST(BenchCli, FailuresAndUsageErrors)
       {"--clients 2,65", "--clients takes whole numbers from 1 to 64"},
       {"--clients 1,,2", "--clients takes whole numbers from 1 to 64"},
       {"--devices 3 --clients 4", "--clients 4 needs at least as many devices"},
+      {"--devices 10 --records 9", "--records 9 is less than one pass over the 10 devices"},
       {"--statement cached", "--statement takes per-record or prepared"},
       {"--duration 0", "--duration takes a whole number"},
       {"--repeat 101", "--repeat takes a whole number"},

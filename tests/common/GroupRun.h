@@ -46,11 +46,11 @@ public:
     return Answered(UM_DEVICES_WRITTEN) && !first.GetLastResult().Failed();
   }
   // Runs until every client answered; the notifications go through the group.
-  HcGroupResult Run()
+  HcGroupResult Run(std::uint32_t limitMs = 120000)
   {
     const std::uint32_t start = platform::GetTickCount();
     MSG message;
-    while (!group_->Finished() && platform::GetTickCount() - start < 120000)
+    while (!group_->Finished() && platform::GetTickCount() - start < limitMs)
       if (queue_.Get(message, 10))
         group_->Note(message);
     return group_->Collect();

@@ -69,6 +69,21 @@ TEST(ClientGroup, AFailingClientNamesItselfAndTheOthersKeepWhatTheyCommitted)
   EXPECT_GT(result.failed, 0);
 }
 
+TEST(ClientGroup, AReadOfATableEmptiedSinceItWasCountedEnds)
+{
+  PrepareOnce();
+  BenchmarkDatabaseFixture database;
+  GroupRun run(0, database.Path(), 1, false, 5);
+  ASSERT_TRUE(run.Prepare(run.Devices()));
+  run.Group().TakeSlices(run.Devices());
+  // Counted 5 records, but none are there any more when the worker reads.
+  run.Group().PostRead({5});
+  const HcGroupResult result = run.Run(30000);
+  EXPECT_TRUE(run.Group().Finished());
+  EXPECT_FALSE(result.Failed()) << result.cause;
+  EXPECT_EQ(result.records, 0);
+}
+
 TEST(ClientGroup, SlicesAreDisjointAndCoverTheList)
 {
   HcDeviceList devices;

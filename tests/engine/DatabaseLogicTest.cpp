@@ -123,11 +123,11 @@ TEST_F(DatabaseLogicTest, ReadsWhatWasWrittenAndIgnoresStrangers)
   auto worker = Worker(database.ConnectionString());
   Prepare(*worker, 100);
 
-  // An empty table: counted, nothing posted.
+  // An empty table: counted, no run, only the end of the read.
   const std::uint32_t before = worker->GetRecordCountSequence();
   worker->Post(UM_READ_ALL_RECORDS, 0, 0);
   worker->Post(UM_SET_RECORD_COUNT, 0, 500);  // something that answers, to fence the read
-  EXPECT_EQ(Until(UM_RECORD_COUNT_SET), (std::vector<std::uint32_t>{UM_RECORD_COUNT_SET}));
+  EXPECT_EQ(Until(UM_RECORD_COUNT_SET), (std::vector<std::uint32_t>{UM_READ_FINISHED, UM_RECORD_COUNT_SET}));
   EXPECT_GT(worker->GetRecordCountSequence(), before);
 
   worker->Post(0x40F, 0, 0);  // not a command

@@ -3,7 +3,10 @@
 #include <charconv>
 #include <optional>
 
-#include "backends/native/IbComponents.h"
+#include "backends/native/IbDatabase.h"
+#include "backends/native/IbError.h"
+#include "backends/native/IbQuery.h"
+#include "backends/native/IbTransaction.h"
 #include "engine/CommaText.h"
 #include "engine/DatabaseErrors.h"
 #include "platform/AsciiCase.h"

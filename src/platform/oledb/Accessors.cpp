@@ -1,7 +1,7 @@
 #include "platform/oledb/Accessors.h"
 
 #include "platform/com/TaskMemory.h"
-#include "platform/oledb/Conversion.h"
+#include "platform/oledb/ConsumerTypes.h"
 #include "platform/oledb/ProviderObject.h"
 
 #include <cstring>

@@ -2,8 +2,10 @@
 #include "platform/com/TaskMemory.h"
 #include "platform/firebird/NamedParameters.h"
 #include "platform/oledb/Columns.h"
-#include "platform/oledb/Conversion.h"
+#include "platform/oledb/ConsumerConversion.h"
+#include "platform/oledb/ConsumerTypes.h"
 #include "platform/oledb/FbObjects.h"
+#include "platform/oledb/MessageFields.h"
 
 #include <cstring>
 #include <new>

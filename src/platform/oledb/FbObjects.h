@@ -10,7 +10,7 @@
 #include "platform/firebird/NamedParameters.h"
 #include "platform/firebird/StatementInfo.h"
 #include "platform/oledb/Accessors.h"
-#include "platform/oledb/Conversion.h"
+#include "platform/oledb/DirectRead.h"
 #include "platform/oledb/FbClient.h"
 #include "platform/oledb/OleDbInterfaces.h"
 #include "platform/oledb/ProviderObject.h"

@@ -1,7 +1,10 @@
 #include "platform/com/TaskMemory.h"
 #include "platform/oledb/Columns.h"
-#include "platform/oledb/Conversion.h"
+#include "platform/oledb/ConsumerConversion.h"
+#include "platform/oledb/ConsumerTypes.h"
+#include "platform/oledb/DirectRead.h"
 #include "platform/oledb/FbObjects.h"
+#include "platform/oledb/MessageFields.h"
 
 #include <cstring>
 

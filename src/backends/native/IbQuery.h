@@ -1,12 +1,16 @@
-// The client-library objects behind KcInterbaseDatabase: one attachment, one
-// transaction and one statement with its forward-only result set, each owning
-// its handle and releasing it in its destructor. A failure of the client
-// library is thrown as KcIbError with the library's message text, which the
-// backend's ProcessError classifies; misuse that the library never sees
-// (unknown field, failed conversion) is thrown as KcDatabaseException.
-// Owned and used by one KcInterbaseDatabase, on its thread only.
+// One statement of the native backend with its parameters and its
+// forward-only result set, on a KcIbDatabase and a KcIbTransaction; it owns
+// its statement handle and drops it in its destructor. A failure of the
+// client library is thrown as KcIbError with the library's message text,
+// which the backend's ProcessError classifies; misuse that the library never
+// sees (unknown field, failed conversion) is thrown as KcDatabaseException.
+// Owned by one KcInterbaseDatabase and used on its thread only. The
+// statement lives in IbQuery.cpp, its fields in IbQueryFields.cpp and its
+// parameters in IbQueryParameters.cpp.
 #pragma once
 
+#include "backends/native/IbDatabase.h"
+#include "backends/native/IbTransaction.h"
 #include "platform/AsciiCase.h"
 #include "platform/FileTimeApi.h"
 #include "platform/firebird/ClientLibrary.h"
@@ -17,66 +21,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-struct KcIbError {
-  std::string text;
-  bool endsAttachment = false;  // the attachment or its transaction is gone
-};
-
-class KcIbDatabase {
-public:
-  explicit KcIbDatabase(const platform::firebird::ClientLibrary& library) : library_(library) {}
-  // Detaches when still attached, ignoring failures.
-  ~KcIbDatabase();
-  KcIbDatabase(const KcIbDatabase&) = delete;
-  KcIbDatabase& operator=(const KcIbDatabase&) = delete;
-
-  // dpb is a complete parameter buffer (version byte first). A library that
-  // is not loaded fails here with its load error.
-  void Attach(const std::string& name, const std::string& dpb);
-  // Drops the handle even when the detach fails (a lost connection cannot be
-  // detached cleanly), so that the next Attach starts afresh.
-  void Detach();
-  bool IsAttached() const { return handle_ != 0; }
-  // Closes the client's side of a connection the server has ended: a request
-  // sent on it afterwards (even a rollback or a detach) may wait for an
-  // answer that never comes. The handle stays until Detach, which then fails
-  // at once.
-  void Abandon();
-
-  // Creates the database file and detaches from it again.
-  static void Create(const platform::firebird::ClientLibrary& library, const std::string& name,
-                     const std::string& dpb);
-
-  const platform::firebird::ClientApi& Api() const { return library_.Api(); }
-  isc_db_handle* Handle() { return &handle_; }
-
-private:
-  const platform::firebird::ClientLibrary& library_;
-  isc_db_handle handle_ = 0;
-};
-
-class KcIbTransaction {
-public:
-  explicit KcIbTransaction(KcIbDatabase& database) : database_(database) {}
-  // Rolls back a transaction still active, ignoring failures.
-  ~KcIbTransaction();
-  KcIbTransaction(const KcIbTransaction&) = delete;
-  KcIbTransaction& operator=(const KcIbTransaction&) = delete;
-
-  // Each fails with KcIbError when the transaction is in the wrong state.
-  void Start();
-  void Commit();
-  void Rollback();
-  bool IsActive() const { return handle_ != 0; }
-  // Forgets the handle without a call: the attachment it belonged to is gone.
-  void Forget() { handle_ = 0; }
-  isc_tr_handle* Handle() { return &handle_; }
-
-private:
-  KcIbDatabase& database_;
-  isc_tr_handle handle_ = 0;
-};
 
 class KcIbQuery {
 public:
