@@ -375,10 +375,12 @@ void t_db_row::FindDirectColumns()
 {
   const auto& bindings = bindings_.Bindings();
   const auto& entries = bindings_.Entries();
-  directTypes_.assign(fields_.size(), DBTYPE_EMPTY);
+  directColumns_.assign(fields_.size(), DirectColumn{});
   for (std::size_t i = 0; i < fields_.size() && i < bindings.size() && i < entries.size(); ++i) {
-    if (entries[i].service != nullptr && bindings[i].wType == fields_[i].type)
-      directTypes_[i] = fields_[i].type;
+    const DBBINDING& binding = bindings[i];
+    if (entries[i].service != nullptr && binding.wType == fields_[i].type)
+      directColumns_[i] = {fields_[i].type, binding.obValue, binding.obLength, binding.obStatus,
+                           binding.cbMaxLen};
   }
   directKnown_ = true;
 }
@@ -437,15 +439,17 @@ const DBVARIANT& t_db_row::Value(std::size_t position) const
 
 HRESULT t_db_row::Text(std::size_t position, std::string& text) const
 {
-  if (holdsData_ && directTypes_[position] == DBTYPE_STR && !Loaded(position)) {
-    const DBBINDING& binding = bindings_.Bindings()[position];
+  if (holdsData_ && directColumns_[position].type == DBTYPE_STR && !Loaded(position)) {
+    const DirectColumn& column = directColumns_[position];
     const unsigned char* data = buffer_.Data();
-    const auto status = *reinterpret_cast<const DBSTATUS*>(data + binding.obStatus);
+    DBSTATUS status;
+    std::memcpy(&status, data + column.status, sizeof status);
     if (status == DBSTATUS_S_OK || status == DBSTATUS_S_TRUNCATED) {
-      DBLENGTH length = *reinterpret_cast<const DBLENGTH*>(data + binding.obLength);
-      if (length >= binding.cbMaxLen)
-        length = binding.cbMaxLen - 1;
-      text.assign(reinterpret_cast<const char*>(data + binding.obValue), static_cast<std::size_t>(length));
+      DBLENGTH length;
+      std::memcpy(&length, data + column.length, sizeof length);
+      if (length >= column.maxLength)
+        length = column.maxLength - 1;
+      text.assign(reinterpret_cast<const char*>(data + column.value), static_cast<std::size_t>(length));
       return S_OK;
     }
   }
@@ -455,17 +459,17 @@ HRESULT t_db_row::Text(std::size_t position, std::string& text) const
 const unsigned char* t_db_row::Direct(std::size_t position, DBTYPE type, bool& isNull) const
 {
   isNull = false;
-  if (!holdsData_ || directTypes_[position] != type || Loaded(position))
+  if (!holdsData_ || directColumns_[position].type != type || Loaded(position))
     return nullptr;
-  const DBBINDING& binding = bindings_.Bindings()[position];
+  const DirectColumn& column = directColumns_[position];
   const unsigned char* data = buffer_.Data();
   DBSTATUS status;
-  std::memcpy(&status, data + binding.obStatus, sizeof status);
+  std::memcpy(&status, data + column.status, sizeof status);
   if (status == DBSTATUS_S_ISNULL) {
     isNull = true;
     return nullptr;
   }
-  return status == DBSTATUS_S_OK ? data + binding.obValue : nullptr;
+  return status == DBSTATUS_S_OK ? data + column.value : nullptr;
 }
 
 HRESULT t_db_row::Stamp(std::size_t position, DBTIMESTAMP& stamp) const

@@ -222,10 +222,18 @@ private:
   // The generation in which each value was loaded; Fetched starts a new one.
   mutable std::vector<std::uint32_t> loadedIn_;
   std::uint32_t generation_ = 1;
-  // The type of each column that is read straight from the transfer buffer
-  // (bound with a service, in the column's own type), DBTYPE_EMPTY for the
-  // others; worked out again once the descriptions or bindings changed.
-  std::vector<DBTYPE> directTypes_;
+  // Where the parts of a column that is read straight from the transfer
+  // buffer (bound with a service, in the column's own type) sit; type is
+  // DBTYPE_EMPTY for the others. Worked out again once the descriptions or
+  // bindings changed.
+  struct DirectColumn {
+    DBTYPE type = DBTYPE_EMPTY;
+    DBBYTEOFFSET value = 0;
+    DBBYTEOFFSET length = 0;
+    DBBYTEOFFSET status = 0;
+    DBLENGTH maxLength = 0;
+  };
+  std::vector<DirectColumn> directColumns_;
   bool directKnown_ = false;
   // Names looked up since the last Describe, byte for byte as asked, with
   // their positions: a read loop asks for the same few names on every row.

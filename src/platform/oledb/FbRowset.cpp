@@ -319,10 +319,12 @@ HRESULT Rowset::GetData(HROW hRow, HACCESSOR hAccessor, void* pData)
       std::memcpy(data + binding.obLength, &length, sizeof length);
     if (binding.dwPart & DBPART_STATUS)
       std::memcpy(data + binding.obStatus, &status, sizeof status);
-    if (status == DBSTATUS_S_TRUNCATED)
-      ++warnings;
-    else if (status != DBSTATUS_S_OK && status != DBSTATUS_S_ISNULL)
-      ++errors;
+    if (status != DBSTATUS_S_OK) {
+      if (status == DBSTATUS_S_TRUNCATED)
+        ++warnings;
+      else if (status != DBSTATUS_S_ISNULL)
+        ++errors;
+    }
   }
   if (errors == 0 && warnings == 0)
     return S_OK;
