@@ -27,9 +27,16 @@ bool ParseStatementInfo(const unsigned char* buffer, std::size_t size, Statement
     if (length > 8 || end - p < length)
       return false;
     std::int64_t value = 0;
-    for (int i = 0; i < length; ++i) value |= static_cast<std::int64_t>(p[i]) << (8 * i);
-    if (length > 0 && length < 8 && (p[length - 1] & 0x80) != 0)
-      value -= static_cast<std::int64_t>(1) << (8 * length);
+    if (length == 4) {
+      // The engine answers every item of this request four bytes wide.
+      value = static_cast<std::int32_t>(
+          static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+    } else {
+      for (int i = 0; i < length; ++i) value |= static_cast<std::int64_t>(p[i]) << (8 * i);
+      if (length > 0 && length < 8 && (p[length - 1] & 0x80) != 0)
+        value -= static_cast<std::int64_t>(1) << (8 * length);
+    }
     p += length;
     switch (item) {
       case isc_info_sql_stmt_type:
