@@ -151,11 +151,15 @@ void KcIbQuery::Prepare()
     Check(status);
   }
 
-  // The benchmark prepares the same text for every record: parse it once.
+  // The benchmark prepares the same text for every record: parse it once,
+  // and describe it once (see below).
   if (parsedSql_ != sql_) {
     parsed_ = platform::firebird::ParseNamedParameters(sql_);
     parsedSql_ = sql_;
+    describedValid_ = false;
   }
+  const bool describedBefore = describedValid_;
+  describedValid_ = false;
   const platform::firebird::NamedParameterText& parsed = parsed_;
   input_ = nullptr;
   output_ = nullptr;
@@ -165,9 +169,13 @@ void KcIbQuery::Prepare()
   api_.isc_dsql_prepare(status, transaction_.Handle(), &statement_, 0, parsed.text.c_str(), Dialect, nullptr);
   Check(status);
 
-  // The engine's description of this preparation, every time: a text
-  // prepared again may find other tables under the same names.
-  if (!DescribeStatement(parsed.names.size()))
+  // A text prepared again keeps the description of its last successful
+  // preparation on this statement: the engine converts what it is sent to
+  // what the statement takes, so a table changed under the same name by
+  // another attachment meets the engine's own conversion or failure, never a
+  // value misread. Another text, a failed preparation or a dropped statement
+  // in between is described afresh.
+  if (!describedBefore && !DescribeStatement(parsed.names.size()))
     DescribeStatementFully();
 
   // Input: every marker starts out NULL, sent as a NULL integer; the
@@ -229,6 +237,7 @@ void KcIbQuery::Prepare()
   rowsFetched_ = 0;
   eof_ = true;
   prepared_ = true;
+  describedValid_ = true;
 }
 
 bool KcIbQuery::IsQuery() const
@@ -337,6 +346,7 @@ void KcIbQuery::Release()
 {
   Close();
   prepared_ = false;
+  describedValid_ = false;
   input_ = nullptr;
   output_ = nullptr;
   found_.clear();

@@ -134,6 +134,9 @@ private:
   std::string parsedSql_;
   platform::firebird::NamedParameterText parsed_;
   bool prepared_ = false;
+  // The last preparation of parsedSql_ on statement_ succeeded:
+  // statementType_ and described_ are its description.
+  bool describedValid_ = false;
   int statementType_ = 0;
   std::vector<std::string> parameterNames_;
 

@@ -104,8 +104,11 @@ bool Command::ReadStatementInfo()
 HRESULT Command::PrepareText()
 {
   // The same text is prepared again for every record: its markers are
-  // parsed once. The engine still prepares it every time, so its errors and
-  // its description are always those of this preparation.
+  // parsed once, and the description of its last successful preparation
+  // serves again (see below). The engine still prepares it every time, so
+  // its errors are always those of this preparation.
+  const bool describedBefore = parsedValid_ && describedValid_ && inputShapeValid_;
+  describedValid_ = false;
   if (!parsedValid_) {
     parsed_ = platform::firebird::ParseNamedParameters(platform::com::Utf16ToUtf8(text_));
     parsedValid_ = true;
@@ -133,10 +136,15 @@ HRESULT Command::PrepareText()
     transaction->Commit(commitStatus, false);
   }
   statement_ = statement;
-  // The engine's description of this preparation, always: only what the
-  // provider derives from it is kept when it is the same as last time.
-  const bool infoRead = ReadStatementInfo();
-  const bool sameInput = infoRead && inputShapeValid_ && statementInfo_.parameters == inputShape_;
+  // A text prepared again is not described again: the engine converts the
+  // message it is sent to what the statement takes, so a table changed
+  // under the same name by another attachment meets the engine's own
+  // conversion or failure, never a value misread. Another text, a failed
+  // preparation or an Unprepare in between is described afresh; only what
+  // the provider derives from a description is kept when it is the same.
+  const bool infoRead = !describedBefore && ReadStatementInfo();
+  const bool sameInput =
+      describedBefore || (infoRead && inputShapeValid_ && statementInfo_.parameters == inputShape_);
   if (!sameInput) {
     inputShapeValid_ = false;
     if (!infoRead)
@@ -167,6 +175,7 @@ HRESULT Command::PrepareText()
   }
   inputBuffer_.assign(input_.Length(), 0);
   outputBuffer_.assign(output_.Length(), 0);
+  describedValid_ = true;
   return S_OK;
 }
 
@@ -255,6 +264,8 @@ HRESULT Command::Unprepare()
   if (openRowsets_ > 0)
     return Fail(DB_E_OBJECTOPEN, IID_ICommandPrepare, "A rowset of this command is still open");
   FreeStatement();
+  // A consumer that unprepares asks for the next preparation's own description.
+  describedValid_ = false;
   return S_OK;
 }
 

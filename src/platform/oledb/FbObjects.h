@@ -176,6 +176,9 @@ private:
   platform::firebird::StatementInfo statementInfo_;
   std::vector<platform::firebird::ParameterShape> inputShape_;
   bool inputShapeValid_ = false;
+  // The last preparation of text_ succeeded: statementType_, input_ and
+  // output_ are its description.
+  bool describedValid_ = false;
   std::vector<unsigned char> info_;
   std::vector<unsigned char> inputBuffer_;
   std::vector<unsigned char> outputBuffer_;
