@@ -286,6 +286,7 @@ void t_db_command::Release() noexcept
   prepare_.Release();
   command_.Release();
   textHeld_ = false;
+  parametersKnown_ = false;
 }
 
 HRESULT t_db_command::ReleaseBatch() noexcept
@@ -325,6 +326,7 @@ void t_db_command::Prepare()
   // command keeps it, and Prepare prepares it anew.
   if (!textHeld_ || text_ != convertedText_) {
     textHeld_ = false;
+    parametersKnown_ = false;
     wideText_ = Utf8ToUtf16(text_);
     convertedText_ = text_;
     Check(command_->SetCommandText(DBGUID_DEFAULT, wideText_.c_str()));
@@ -332,7 +334,10 @@ void t_db_command::Prepare()
   }
   step_.Set("Preparing a command");
   ++prepareCount_;
+  const bool known = parametersKnown_;
+  parametersKnown_ = false;
   Check(prepare_->Prepare(0));
+  parametersKnown_ = known;
 }
 
 void t_db_command::DescribeParameters(t_db_row& parameters)
@@ -340,6 +345,10 @@ void t_db_command::DescribeParameters(t_db_row& parameters)
   step_.Set("Getting informations about command parameters");
   if (!parameters_)
     Fail(E_UNEXPECTED);
+  if (parametersKnown_) {
+    parameters.DescribeAs(describedParameters_);
+    return;
+  }
   DB_UPARAMS count = 0;
   ole_lib::TCoTaskMem<DBPARAMINFO> info;
   ole_lib::TCoTaskMem<OLECHAR> names;
@@ -350,6 +359,7 @@ void t_db_command::DescribeParameters(t_db_row& parameters)
     describedParameters_[i].flags = info[i].dwFlags;
   }
   parameters.DescribeAs(describedParameters_);
+  parametersKnown_ = true;
 }
 
 bool t_db_command::Execute(const t_db_row* parameters, t_db_row& result)

@@ -157,6 +157,10 @@ private:
   HACCESSOR parameterAccessor_ = DB_NULL_HACCESSOR;
   // Descriptions read from the provider, reused from call to call.
   std::vector<t_db_field_info> describedParameters_;
+  // describedParameters_ is the provider's description of the held text as
+  // last prepared; the provider describes the same text the same way until
+  // another text or a failed preparation.
+  bool parametersKnown_ = false;
   void ReleaseParameterAccessor() noexcept;
 };
 
