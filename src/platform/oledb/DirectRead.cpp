@@ -1,7 +1,5 @@
 #include "platform/oledb/DirectRead.h"
 
-#include "platform/oledb/DateConversion.h"
-
 namespace platform::oledb::provider {
 
 DirectRead DirectReadOf(const FbField& field, const DBBINDING& binding)
@@ -15,21 +13,6 @@ DirectRead DirectReadOf(const FbField& field, const DBBINDING& binding)
   if (field.type == SQL_TIMESTAMP && binding.wType == DBTYPE_DBTIMESTAMP)
     return DirectRead::Stamp;
   return DirectRead::None;
-}
-
-void DecodeEngineDate(std::int32_t date, DBTIMESTAMP& stamp)
-{
-  DecodeDate(date, stamp);
-}
-
-bool FieldToConsumer(const FbField& field, const unsigned char* message, const DBBINDING& binding,
-                     unsigned char* data, DBSTATUS& status, DBLENGTH& length, DecodedDay* day)
-{
-  const DirectRead kind = DirectReadOf(field, binding);
-  if (kind == DirectRead::None)
-    return false;
-  ReadDirect(kind, field, message, binding, data, status, length, day);
-  return true;
 }
 
 }  // namespace platform::oledb::provider

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/firebird/FirebirdTime.h"
+#include "platform/oledb/DateConversion.h"
 #include "platform/oledb/FbClient.h"
 #include "platform/oledb/OleDbTypes.h"
 
@@ -28,8 +29,6 @@ struct DecodedDay {
 // binding alone, so a reader decides it once per accessor.
 enum class DirectRead : unsigned char { None, Integer, Text, Stamp };
 DirectRead DirectReadOf(const FbField& field, const DBBINDING& binding);
-// The calendar fields of the engine's day number.
-void DecodeEngineDate(std::int32_t date, DBTIMESTAMP& stamp);
 
 // Reads field by kind (not None, as DirectReadOf gave it for binding) into
 // data's value part; status and length receive the other parts. day
@@ -65,7 +64,7 @@ inline void ReadDirect(DirectRead kind, const FbField& field, const unsigned cha
         value.month = day->fields.month;
         value.day = day->fields.day;
       } else {
-        DecodeEngineDate(date, value);
+        DecodeDate(date, value);
         if (day != nullptr) {
           day->date = date;
           day->fields = value;
@@ -97,10 +96,5 @@ inline void ReadDirect(DirectRead kind, const FbField& field, const unsigned cha
     }
   }
 }
-
-// DirectReadOf and ReadDirect in one call: false (nothing written) for every
-// pair of types they do not serve.
-bool FieldToConsumer(const FbField& field, const unsigned char* message, const DBBINDING& binding,
-                     unsigned char* data, DBSTATUS& status, DBLENGTH& length, DecodedDay* day = nullptr);
 
 }  // namespace platform::oledb::provider
