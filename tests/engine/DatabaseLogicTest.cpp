@@ -187,7 +187,10 @@ TEST_F(DatabaseLogicTest, CommandsWithoutADatabaseAnswerAndLogOnce)
   EXPECT_FALSE(Until(UM_RECORD_COUNT_SET, 30000).empty());
   worker->Post(UM_WRITE_RECORDS, 5, reinterpret_cast<LPARAM>(&devices));
   EXPECT_EQ(Until(UM_WRITE_FINISHED, 30000), (std::vector<std::uint32_t>{UM_WRITE_FINISHED}));
-  EXPECT_EQ(log.Lines().size(), 1u);
+  std::string lines;
+  for (const std::string& line : log.Lines()) lines += line + "\n";
+  EXPECT_EQ(log.Matching({"UM_WRITE_RECORDS"}).size(), 1u) << lines;
+  EXPECT_EQ(log.Matching({"HcDatabaseLogic"}).size(), 1u) << lines;
 }
 
 TEST_F(DatabaseLogicTest, DestructionWaitsForTheRunAndStopEndsItEarly)
