@@ -85,20 +85,7 @@ Timing AdoWrite(const Setup& setup, HcDeviceList& devices)
 
 Timing AdoRead(const Setup& setup, std::int32_t& rows, bool counted = false)
 {
-  HcGenericDatabase<KcGenericAdoDatabase> database(InitString(setup));
-  // The worker counts first and starts its clock after the count.
-  rows = database.ReadDevicesTransactionCount();
-  if (counted)
-    StartCounting();
-  const Stopwatch start;
-  database.BeginTransaction();
-  database.ReadDevicesData();
-  for (std::int32_t i = 0; i < rows; ++i) database.ReadNextData();
-  database.CommitTransaction();
-  const Timing timing = start.Stop();
-  if (counted)
-    StopCounting("read ours " + std::to_string(rows));
-  return timing;
+  return bench::ProgramRead<KcGenericAdoDatabase>(InitString(setup), rows, counted);
 }
 
 QSqlDatabase OpenRaw(const Setup& setup)

@@ -1,8 +1,10 @@
 // What the benchmarks share: wall and processor time of a timed extent, the
-// median of rounds, and the worker's write loop over the device list.
+// median of rounds, the worker's write loop over the device list and the
+// program's read of the whole table.
 // Header only; one thread at a time.
 #pragma once
 
+#include "InstructionMarks.h"
 #include "engine/Device.h"
 #include "engine/GenericDatabase.h"
 #include "platform/FileTimeApi.h"
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -70,6 +73,30 @@ void WriteLoop(HcDeviceList& devices, std::int32_t records, std::uint32_t commit
       ++processed;
     }
   }
+}
+
+// The program's read run over the whole table through its generic
+// operations on backend: the count first, then the timed read. With counted,
+// the instruction counts cover the timed extent (zeroed after the count,
+// dumped as "read ours <rows>").
+template <typename Backend>
+Timing ProgramRead(const std::string& connectionString, std::int32_t& rows, bool counted = false)
+{
+  HcGenericDatabase<Backend> database(connectionString);
+  // The count is a scan of its own that a least-work loop does not make; the
+  // program's read run starts its clock after it as well.
+  rows = database.ReadDevicesTransactionCount();
+  if (counted)
+    StartCounting();
+  const Stopwatch start;
+  database.BeginTransaction();
+  database.ReadDevicesData();
+  for (std::int32_t i = 0; i < rows; ++i) database.ReadNextData();
+  database.CommitTransaction();
+  const Timing timing = start.Stop();
+  if (counted)
+    StopCounting("read ours " + std::to_string(rows));
+  return timing;
 }
 
 }  // namespace bench

@@ -115,25 +115,9 @@ void OleDbWriteCounted(const std::string& file, HcDeviceList& devices, std::int3
   OleDbWrite(file, devices, records, true);
 }
 
-// With counted, the instruction counts cover the timed extent (zeroed after
-// the count, dumped as "read ours <rows>").
 Timing OleDbRead(const std::string& file, std::int32_t& rows, bool counted = false)
 {
-  HcGenericDatabase<KcGenericOleDbDatabase> database(OleDbString(file));
-  // The count is a scan of its own that the direct loop does not make; the
-  // program's read run starts its clock after it as well.
-  rows = database.ReadDevicesTransactionCount();
-  if (counted)
-    StartCounting();
-  const Stopwatch start;
-  database.BeginTransaction();
-  database.ReadDevicesData();
-  for (std::int32_t i = 0; i < rows; ++i) database.ReadNextData();
-  database.CommitTransaction();
-  const Timing timing = start.Stop();
-  if (counted)
-    StopCounting("read ours " + std::to_string(rows));
-  return timing;
+  return bench::ProgramRead<KcGenericOleDbDatabase>(OleDbString(file), rows, counted);
 }
 
 // ---- the direct loop --------------------------------------------------------
